@@ -1,0 +1,37 @@
+// Game: the one object the frame loop drives. It owns everything that lives in a game, picks the
+// screen (title, play, game over), draws each frame onto the screen canvas and turns Return into
+// starting and restarting.
+#pragma once
+
+#include <cstdint>
+
+class Alien;
+class Canvas;
+class Formation;
+class PlayerShip;
+class Star;
+
+class Game {
+public:
+    PlayerShip* player;    // owned, from start
+    Star* starfield;       // owned, from init
+    Formation* formation;  // owned, from start
+    Alien* firstAlien;     // owned, from start
+    Canvas* screen;        // the frame loop's screen canvas, not owned
+    bool started;
+
+    Game();
+
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Called once, on the first frame: builds the starfield and loads the background.
+    void init();
+    // Called once a frame with the duration of the previous tick: draws the whole frame.
+    void tick(float deltaMs);
+    // Called for every key press and release, with SDL scancodes.
+    void keyDown(int32_t scancode);
+    void keyUp(int32_t scancode);
+    // Called once after the frame loop: releases what the game owns.
+    void shutdown();
+};

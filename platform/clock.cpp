@@ -1,0 +1,26 @@
+#include "platform/clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace {
+constexpr int64_t nanosecondsPerSecond = 1000000000;
+}
+
+int64_t counterFrequency() {
+    return nanosecondsPerSecond;
+}
+
+int64_t counterNow() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * nanosecondsPerSecond + now.tv_nsec;
+}
+
+void sleepUntilCount(int64_t count) {
+    timespec until;
+    until.tv_sec = static_cast<time_t>(count / nanosecondsPerSecond);
+    until.tv_nsec = static_cast<long>(count % nanosecondsPerSecond);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}

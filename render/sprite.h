@@ -1,0 +1,46 @@
+// Sprite: a picture cut into equal frames side by side, drawn onto a canvas with pure black
+// (low 24 bits 0) as the transparent colour, clipped at the destination's edges.
+#pragma once
+
+#include <cstdint>
+
+class Canvas;
+
+class Sprite {
+public:
+    enum : uint32_t { Additive = 1u };  // bit of flags: draw adds with addBlend instead of copying
+
+    int32_t frameWidth;   // picture width / frameCount, truncated
+    int32_t frameHeight;  // picture height
+    int32_t stride;       // picture row stride in pixels: its width
+    uint32_t frameCount;
+    uint32_t frame;  // frame shown by draw
+    uint32_t flags;
+    // rowStarts[f][r]: first column (within frame f) of row r whose word is not 0, or frameWidth
+    // when the row has none. Built once at construction; lets draw skip each row's empty lead-in.
+    int32_t** rowStarts;
+    // The picture, released with the sprite. A sprite that draws with a shared picture sets this
+    // to null before it is destroyed, so that the owner of the picture releases it once.
+    Canvas* image;
+
+    // Takes ownership of the picture. A null picture or a frame count of 0 is refused with
+    // std::invalid_argument (the picture, if any, is released first).
+    Sprite(Canvas* image, uint32_t frameCount);
+    ~Sprite();
+
+    Sprite(const Sprite&) = delete;
+    Sprite& operator=(const Sprite&) = delete;
+
+    // Draws the current frame with its top-left pixel at (x, y), clipped.
+    void draw(int32_t x, int32_t y, Canvas* destination) const;
+    // Stretches the first frame to w x h at (x, y); copy only, clipped per pixel.
+    void drawScaled(int32_t x, int32_t y, int32_t w, int32_t h, Canvas* destination) const;
+    void buildRowStarts();
+
+    // Per frame, per row: true when every pixel of the row is visible, so that a copy draws the
+    // row as one block. Built with rowStarts.
+    const bool* opaqueRowsOf(uint32_t frame) const;
+
+private:
+    bool* opaqueRows;
+};

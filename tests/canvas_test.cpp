@@ -1,0 +1,269 @@
+// The canvas: construction, the primitives, the saturating blend and reading image files.
+#include "render/canvas.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "tests/support/image_files.h"
+
+namespace {
+
+constexpr uint32_t background = 0x12345678;
+constexpr uint32_t ink = 0x00ABCDEF;
+
+using Pixel = std::pair<int, int>;
+
+// The pixels that differ from the background fill, in row order.
+std::set<Pixel> changedPixels(const Canvas& canvas) {
+    std::set<Pixel> changed;
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            if (canvas.pixels[y * canvas.pitch + x] != background) changed.insert({x, y});
+        }
+    }
+    return changed;
+}
+
+TEST(CanvasConstruction, AllocatesAlignedRowsOfItsWidth) {
+    Canvas canvas(800, 600);
+    EXPECT_EQ(canvas.width, 800);
+    EXPECT_EQ(canvas.pitch, 800);
+    EXPECT_EQ(canvas.height, 600);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(canvas.pixels) % 64, 0u);
+    canvas.plot(799, 599, ink);  // the last word of the buffer is the canvas's own
+    EXPECT_EQ(canvas.pixels[800 * 600 - 1], ink);
+}
+
+TEST(CanvasConstruction, WrappedBufferStaysTheCallers) {
+    std::vector<uint32_t> buffer(16 * 4, background);
+    {
+        Canvas canvas(10, 4, buffer.data(), 16);
+        canvas.clear(ink);
+    }  // the canvas is gone; the vector frees its own buffer, once
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_EQ(buffer[y * 16 + x], x < 10 ? ink : background) << x << "," << y;
+        }
+    }
+}
+
+TEST(CanvasConstruction, EmptyCanvasDrawsNothing) {
+    Canvas canvas(0, 0);
+    canvas.clear(ink);
+    canvas.plot(0, 0, ink);
+    canvas.drawLine(0, 0, 0, 0, ink);
+    canvas.fillRect(0, 0, 5, 5, ink);
+    canvas.print("a", 0, 0, ink);
+    EXPECT_EQ(canvas.width, 0);
+}
+
+TEST(CanvasPlot, SetsOnlyPixelsOnTheCanvas) {
+    Canvas canvas(800, 600);
+    canvas.clear(background);
+    for (Pixel p : {Pixel{-1, 0}, Pixel{800, 0}, Pixel{0, 600}, Pixel{0, -1}}) {
+        canvas.plot(p.first, p.second, ink);
+    }
+    EXPECT_TRUE(changedPixels(canvas).empty());
+    canvas.plot(799, 599, ink);
+    EXPECT_EQ(changedPixels(canvas), (std::set<Pixel>{{799, 599}}));
+}
+
+struct LineCase {
+    const char* name;
+    float x0, y0, x1, y1;
+    std::set<Pixel> expected;  // empty: nothing drawn
+};
+
+TEST(CanvasDrawLine, SetsExactlyTheStepsOfTheLine) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<LineCase> cases = {
+        {"horizontal", 10, 5, 14, 5, {{10, 5}, {11, 5}, {12, 5}, {13, 5}, {14, 5}}},
+        {"shallow", 0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
+        {"single point is cut, not rounded", 10.9f, 5.9f, 10.9f, 5.9f, {{10, 5}}},
+        {"fractional length stops short", 2.5f, 2.5f, 5.0f, 2.5f, {{2, 2}, {3, 2}, {4, 2}}},
+        {"right end off the canvas", 0, 0, 800, 0, {}},
+        {"left end off the canvas", -0.5f, 3, 10, 3, {}},
+        {"bottom end off the canvas", 5, 5, 5, 600, {}},
+        {"not a number", nan, 3, 10, 3, {}},
+        {"not a number at the far end", 3, 3, 10, nan, {}},
+        {"infinite", 3, 3, inf, 3, {}},
+        {"huge", 3, 3, 3, 1e30f, {}},
+    };
+    Canvas canvas(800, 600);
+    for (const LineCase& c : cases) {
+        canvas.clear(background);
+        canvas.drawLine(c.x0, c.y0, c.x1, c.y1, ink);
+        EXPECT_EQ(changedPixels(canvas), c.expected) << c.name;
+    }
+}
+
+TEST(CanvasDrawLine, DiagonalAcrossTheWholeScreen) {
+    Canvas canvas(800, 600);
+    canvas.clear(background);
+    canvas.drawLine(0, 0, 799, 599, ink);
+    std::set<Pixel> changed = changedPixels(canvas);
+    EXPECT_EQ(changed.size(), 800u);
+    EXPECT_TRUE(changed.count({797, 597}) && changed.count({798, 598}) &&
+                changed.count({799, 599}));
+}
+
+TEST(CanvasDrawLine, NeverLeavesTheCanvasAtTheFarEdge) {
+    // Lines that end just inside the last column or row, where repeated addition may overshoot.
+    std::vector<uint32_t> guarded(12 * 12, background);
+    Canvas canvas(10, 10, guarded.data() + 12 + 1, 12);
+    for (float end : {9.999f, 9.9999f, 9.99999f}) {
+        canvas.drawLine(0.3f, 0.1f, end, 9.999f, ink);
+        canvas.drawLine(0.0f, 0.7f, end, 0.0f, ink);
+    }
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const bool inside = x >= 1 && x <= 10 && y >= 1 && y <= 10;
+            if (!inside) {
+                EXPECT_EQ(guarded[y * 12 + x], background) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(CanvasDrawRect, DropsOnlyTheEdgesThatLeaveTheCanvas) {
+    Canvas canvas(20, 20);
+    canvas.clear(background);
+    canvas.drawRect(2, -2, 6, 10, ink);
+    std::set<Pixel> bottom;
+    for (int x = 2; x <= 6; ++x) bottom.insert({x, 10});
+    EXPECT_EQ(changedPixels(canvas), bottom);
+
+    canvas.clear(background);
+    canvas.drawRect(3, 4, 4, 7, ink);  // a bullet-sized block: both corners inclusive, solid
+    std::set<Pixel> block;
+    for (int y = 4; y <= 7; ++y) {
+        for (int x = 3; x <= 4; ++x) block.insert({x, y});
+    }
+    EXPECT_EQ(changedPixels(canvas), block);
+}
+
+TEST(CanvasFillRect, FillsInclusiveCornersAndIgnoresInvertedRectangles) {
+    Canvas canvas(20, 20);
+    canvas.clear(background);
+    canvas.fillRect(5, 5, 5, 5, ink);
+    EXPECT_EQ(changedPixels(canvas), (std::set<Pixel>{{5, 5}}));
+    canvas.clear(background);
+    canvas.fillRect(5, 6, 7, 2, ink);  // y0 > y1
+    canvas.fillRect(7, 2, 5, 6, ink);  // x1 < x0
+    EXPECT_TRUE(changedPixels(canvas).empty());
+}
+
+TEST(CanvasFillRect, ClippedFillEqualsTheWindowOfAnUnclippedOne) {
+    // A 20x20 canvas that is the window at (10, 10) of a 40x40 one.
+    Canvas whole(40, 40);
+    Canvas window(20, 20);
+    const int rects[][4] = {{-5, -5, 12, 12}, {15, 3, 400, 8},  {-100, -100, 100, 100},
+                            {3, 18, 7, 25},   {25, 25, 30, 30}, {-9, 2, -1, 9}};
+    for (const auto& r : rects) {
+        whole.clear(background);
+        window.clear(background);
+        whole.fillRect(r[0] + 10, r[1] + 10, r[2] + 10, r[3] + 10, ink);
+        window.fillRect(r[0], r[1], r[2], r[3], ink);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                ASSERT_EQ(window.pixels[y * 20 + x], whole.pixels[(y + 10) * 40 + x + 10])
+                    << r[0] << "," << r[1] << "," << r[2] << "," << r[3] << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(CanvasAddBlend, AddsChannelsWithSaturationAndDropsTheTopByte) {
+    const uint32_t cases[][3] = {
+        {0x00808080, 0x00808080, 0x00FFFFFF}, {0x00102030, 0x00010203, 0x00112233},
+        {0xFF000001, 0xFF000001, 0x00000002}, {0x00FF0000, 0x00010101, 0x00FF0101},
+        {0x000000FF, 0x00000001, 0x000000FF},  // no carry into green
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(addBlend(c[0], c[1]), c[2]) << std::hex << c[0] << " + " << c[1];
+        EXPECT_EQ(addBlend(c[1], c[0]), c[2]);
+    }
+}
+
+class CanvasLoading : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_F(CanvasLoading, TurnsThePictureUprightAndKeepsAlpha) {
+    const std::string path = folder.path("rows.png");
+    // Top row red, middle half-transparent green, bottom row blue.
+    ASSERT_TRUE(writePng(path, 3, 3,
+                         {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0x8000FF00, 0x8000FF00, 0x8000FF00,
+                          0xFF0000FF, 0xFF0000FF, 0xFF0000FF}));
+    Canvas canvas(path.c_str());
+    ASSERT_EQ(canvas.width, 3);
+    EXPECT_EQ(canvas.pitch, 3);
+    ASSERT_EQ(canvas.height, 3);
+    EXPECT_EQ(canvas.pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(canvas.pixels[4], 0x8000FF00u);
+    EXPECT_EQ(canvas.pixels[8], 0xFF0000FFu);
+}
+
+TEST_F(CanvasLoading, RefusesWhatIsNotASaneImage) {
+    const std::string good = folder.path("good.png");
+    ASSERT_TRUE(writePng(good, 8, 8, std::vector<uint32_t>(64, 0xFF336699)));
+    const std::string png = readBytes(good);
+    std::string badHeader = png;
+    badHeader[1] = 'X';
+    std::string random(300, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>(i * 131 + 7);
+
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"empty.png", ""},
+        {"random.png", random},
+        {"half.png", png.substr(0, png.size() / 2)},
+        {"header.png", badHeader},
+        {"text.png", "not a picture at all\n"},
+    };
+    for (const auto& file : files) {
+        const std::string path = folder.path(file.first);
+        ASSERT_TRUE(writeBytes(path, file.second));
+        Canvas canvas(1, 1);
+        EXPECT_FALSE(canvas.loadImage(path.c_str())) << file.first;
+        EXPECT_EQ(canvas.pixels, nullptr) << file.first;
+        EXPECT_EQ(canvas.width, 0) << file.first;
+    }
+    Canvas canvas(1, 1);
+    EXPECT_FALSE(canvas.loadImage(folder.root.c_str())) << "a directory";
+    EXPECT_FALSE(canvas.loadImage(folder.path("missing.png").c_str()));
+    EXPECT_TRUE(canvas.loadImage(good.c_str()));
+}
+
+TEST_F(CanvasLoading, RefusesAbsurdDimensions) {
+    const std::string tall = folder.path("tall.png");
+    ASSERT_TRUE(writePng(tall, 1, 100000, std::vector<uint32_t>(100000, 0xFFFFFFFF)));
+    Canvas canvas(1, 1);
+    EXPECT_FALSE(canvas.loadImage(tall.c_str()));
+}
+
+using CanvasLoadingDeathTest = CanvasLoading;
+
+TEST_F(CanvasLoadingDeathTest, MissingOrBrokenFilesEndTheGameWithTheirPath) {
+    const std::string missing = folder.path("assets/red.png");
+    EXPECT_EXIT(Canvas canvas(missing.c_str()), ::testing::ExitedWithCode(1),
+                "File not found: " + missing);
+    const std::string broken = folder.path("broken.png");
+    ASSERT_TRUE(writeBytes(broken, "garbage"));
+    EXPECT_EXIT(Canvas canvas(broken.c_str()), ::testing::ExitedWithCode(1),
+                "Cannot read image: " + broken);
+    // However long the path, the message holds it without overrunning.
+    const std::string longPath = folder.path(std::string(3000, 'x') + ".png");
+    EXPECT_EXIT(Canvas canvas(longPath.c_str()), ::testing::ExitedWithCode(1),
+                "File not found: .*xxxx");
+}
+
+}  // namespace

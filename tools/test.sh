@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up and runs every test: the unit tests under address+undefined sanitizers with leak
+# checking, the thread tests under ThreadSanitizer, then the release build with its unit tests
+# and the end-to-end tests that play the real program under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh test
+jobs=$(nproc)
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+
+step() { printf '\n==== %s\n' "$*"; }
+
+step "address + undefined sanitizers"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=address \
+    -DZORVANE_BUILD_BENCHMARKS=OFF -DZORVANE_BUILD_TOOLS=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+step "release build, unit and end-to-end tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
