@@ -42,19 +42,20 @@ void drawRows(const Sprite& sprite, int32_t x, int32_t y, int32_t xs, int32_t xe
               int32_t ye, Canvas* destination) {
     const int32_t* rowStarts = sprite.rowStarts[sprite.frame];
     const uint32_t* frameOrigin = sprite.image->pixels + sprite.frame * sprite.frameWidth;
-    const bool* opaque = sprite.opaqueRowsOf(sprite.frame);
+    const Sprite::RowSpan* spans = sprite.rowSpansOf(sprite.frame);
     for (int32_t ty = ys; ty < ye; ++ty) {
         const int32_t r = ty - y;
         const int32_t start = std::max(rowStarts[r] + x, xs);
-        if (start >= xe) continue;
+        const int32_t end = std::min(spans[r].end + x, xe);
+        if (start >= end) continue;
         const uint32_t* source =
             frameOrigin + static_cast<ptrdiff_t>(r) * sprite.stride + (start - x);
         uint32_t* target =
             destination->pixels + static_cast<ptrdiff_t>(ty) * destination->pitch + start;
-        if (!additive && opaque[r]) {
-            std::memcpy(target, source, static_cast<size_t>(xe - start) * sizeof(uint32_t));
+        if (!additive && spans[r].opaque) {
+            std::memcpy(target, source, static_cast<size_t>(end - start) * sizeof(uint32_t));
         } else {
-            drawRun<additive>(source, target, xe - start);
+            drawRun<additive>(source, target, end - start);
         }
     }
 }
@@ -70,7 +71,7 @@ Sprite::Sprite(Canvas* image, uint32_t frameCount)
       flags(0),
       rowStarts(nullptr),
       image(image),
-      opaqueRows(nullptr) {
+      rowSpans(nullptr) {
     if (image == nullptr || frameCount == 0) {
         delete image;
         throw std::invalid_argument("Sprite needs a picture and at least one frame");
@@ -83,18 +84,27 @@ Sprite::Sprite(Canvas* image, uint32_t frameCount)
 
 Sprite::~Sprite() {
     delete image;
-    for (uint32_t f = 0; f < frameCount; ++f) delete[] rowStarts[f];
+    releaseRowTables();
+}
+
+void Sprite::releaseRowTables() {
+    if (rowStarts != nullptr) {
+        for (uint32_t f = 0; f < frameCount; ++f) delete[] rowStarts[f];
+    }
     delete[] rowStarts;
-    delete[] opaqueRows;
+    delete[] rowSpans;
+    rowStarts = nullptr;
+    rowSpans = nullptr;
 }
 
 void Sprite::buildRowStarts() {
+    releaseRowTables();  // a rebuild after the picture changed replaces the old tables
     const size_t rows = static_cast<size_t>(std::max(frameHeight, 0));
     rowStarts = new int32_t*[frameCount];
-    opaqueRows = new bool[frameCount * rows];
+    rowSpans = new RowSpan[frameCount * rows];
     for (uint32_t f = 0; f < frameCount; ++f) {
         rowStarts[f] = new int32_t[rows];
-        bool* opaque = opaqueRows + f * rows;
+        RowSpan* spans = rowSpans + f * rows;
         for (size_t r = 0; r < rows; ++r) {
             const uint32_t* row = image->pixels + r * stride + f * frameWidth;
             rowStarts[f][r] = frameWidth;
@@ -104,15 +114,18 @@ void Sprite::buildRowStarts() {
                     break;
                 }
             }
-            opaque[r] = frameWidth > 0 && std::all_of(row, row + frameWidth, [](uint32_t word) {
-                            return (word & colourBits) != 0;
-                        });
+            int32_t end = frameWidth;
+            while (end > 0 && (row[end - 1] & colourBits) == 0) --end;
+            spans[r].end = end;
+            spans[r].opaque = frameWidth > 0 &&
+                              std::all_of(row, row + frameWidth,
+                                          [](uint32_t word) { return (word & colourBits) != 0; });
         }
     }
 }
 
-const bool* Sprite::opaqueRowsOf(uint32_t f) const {
-    return opaqueRows + static_cast<size_t>(f) * static_cast<size_t>(std::max(frameHeight, 0));
+const Sprite::RowSpan* Sprite::rowSpansOf(uint32_t f) const {
+    return rowSpans + static_cast<size_t>(f) * static_cast<size_t>(std::max(frameHeight, 0));
 }
 
 void Sprite::draw(int32_t x, int32_t y, Canvas* destination) const {

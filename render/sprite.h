@@ -37,10 +37,17 @@ public:
     void drawScaled(int32_t x, int32_t y, int32_t w, int32_t h, Canvas* destination) const;
     void buildRowStarts();
 
-    // Per frame, per row: true when every pixel of the row is visible, so that a copy draws the
-    // row as one block. Built with rowStarts.
-    const bool* opaqueRowsOf(uint32_t frame) const;
+    // What draw needs beyond rowStarts, per frame and row, built with it: where the row's
+    // visible pixels end (one past the last, 0 for an empty row), and whether every pixel of the
+    // row is visible, so that a copy draws it as one block.
+    struct RowSpan {
+        int32_t end;
+        bool opaque;
+    };
+    const RowSpan* rowSpansOf(uint32_t frame) const;
 
 private:
-    bool* opaqueRows;
+    void releaseRowTables();
+
+    RowSpan* rowSpans;
 };
