@@ -1,5 +1,10 @@
 #include "game/game.h"
 
+#include <cstdio>
+
+#include "game/alien.h"
+#include "game/formation.h"
+#include "game/player_ship.h"
 #include "game/star.h"
 #include "render/canvas.h"
 #include "render/sprite.h"
@@ -7,6 +12,7 @@
 namespace {
 
 constexpr uint32_t white = 0xFFFFFF;
+constexpr int32_t scancodeReturn = 40;
 
 // The background tile lives for the whole run, across restarts; it is made once by init.
 Sprite* background = nullptr;
@@ -45,18 +51,72 @@ void Game::tick(float deltaMs) {
 
     if (!started) {
         screen->print("Press start", w / 2 - 25, h / 2, white);
+    } else if (player->lives() > 0) {
+        firstAlien->updateAll(deltaMs);
+        firstAlien->drawAll();
+        player->update(deltaMs);
+        player->draw();
+        drawHud();
+    } else {
+        // The aliens and the ship stand still, unseen, until Return restarts.
+        screen->print("Game Over", w / 2 - 25, h / 2 + 20, white);
+        screen->print("Press enter to restart", w / 2 - 60, h / 2, white);
     }
 }
 
 void Game::keyDown(int32_t scancode) {
-    (void)scancode;
+    if (!started) {
+        // The key that starts the game does not reach the new ship.
+        if (scancode == scancodeReturn) start();
+        return;
+    }
+    if (player->lives() <= 0 && scancode == scancodeReturn) restart();
+    player->keyDown(scancode);
 }
 
 void Game::keyUp(int32_t scancode) {
-    (void)scancode;
+    if (started) player->keyUp(scancode);
 }
 
 void Game::shutdown() {
+    delete firstAlien;
+    firstAlien = nullptr;
+    delete formation;
+    formation = nullptr;
+    delete player;
+    player = nullptr;
     delete starfield;
     starfield = nullptr;
+}
+
+void Game::start() {
+    if (started) return;
+    formation = new Formation();
+    player = new PlayerShip(new Canvas("assets/ball.png"), screen, this);
+    firstAlien =
+        new Alien(formation->commanderImage, screen, formation, nullptr, player, Commander);
+    started = true;
+}
+
+void Game::restart() {
+    started = false;
+    // The chain draws with the formation's pictures, so it goes first.
+    delete firstAlien;
+    firstAlien = nullptr;
+    delete formation;
+    formation = nullptr;
+    delete player;
+    player = nullptr;
+    start();
+}
+
+void Game::drawHud() {
+    const int32_t w = screen->width;
+    char number[12];  // any 32-bit value with its sign and terminator
+    screen->print("Lives: ", 2, 2, white);
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(player->lives()));
+    screen->print(number, 50, 2, white);
+    screen->print("Score: ", w / 2, 2, white);
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(player->score));
+    screen->print(number, w / 2 + 50, 2, white);
 }

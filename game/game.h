@@ -34,4 +34,13 @@ public:
     void keyUp(int32_t scancode);
     // Called once after the frame loop: releases what the game owns.
     void shutdown();
+
+    // Builds a game in the order formation, ship, alien chain, reading their pictures from disk.
+    // Does nothing while a game is running.
+    void start();
+    // Releases the chain, then the formation with the alien pictures, then the ship, and starts
+    // a new game. The starfield lives on.
+    void restart();
+    // Lives and score along the top edge.
+    void drawHud();
 };

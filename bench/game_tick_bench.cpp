@@ -1,0 +1,134 @@
+// One whole frame of the game on the 800x600 screen, against a plain copy of the screen measured
+// in the same run. The play frame carries a busy scene: the background, the stars, 46 aliens of
+// which six dive and fire, two bursts of particles, the ship with its bullet and the heads-up
+// display. The closing table also gives each tick as a share of the 16.67 ms frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "game/alien.h"
+#include "game/game.h"
+#include "game/player_ship.h"
+#include "platform/random.h"
+#include "render/canvas.h"
+
+namespace {
+
+constexpr int screenWidth = 800;
+constexpr int screenHeight = 600;
+constexpr size_t screenBytes = size_t{screenWidth} * screenHeight * 4;
+constexpr float frameMs = 16.67f;
+// Ticks between two rebuilds of the scene: short enough for the bursts to keep burning.
+constexpr int ticksPerScene = 10;
+
+std::vector<Alien*> chainOf(const Game& game) {
+    std::vector<Alien*> aliens;
+    for (Alien* a = game.firstAlien; a != nullptr; a = a->next) aliens.push_back(a);
+    return aliens;
+}
+
+// A fresh game with six aliens diving and about to fire, two bursts just started, and the ship
+// firing. The ship gets lives enough never to reach the game-over screen here.
+void buildBusyScene(Game& game) {
+    game.restart();
+    PlayerShip* ship = game.player;
+    ship->livesLeft = 1000;
+    std::vector<Alien*> aliens = chainOf(game);
+    for (Alien* a : aliens) a->diveTimer = 1e9f;  // no further dives: the scene stays as set
+    const int divers[] = {20, 22, 25, 33, 38, 41};
+    int k = 0;
+    for (int index : divers) {
+        Alien* a = aliens[index];
+        a->state = Diving;
+        a->x = 80.0f + 110.0f * static_cast<float>(k);
+        a->y = 260.0f + 25.0f * static_cast<float>(k);
+        a->velocityX = k % 2 == 0 ? 0.3f : -0.3f;
+        a->velocityY = 0.95f;
+        a->arcDirection = k % 2 == 0 ? -1.0f : 1.0f;
+        a->diveSpeed = 3.0f;
+        a->fireTimer = 0.0f;
+        ++k;
+    }
+    aliens[5]->explode();
+    aliens[12]->explode();
+    ship->keyUp(44);  // Space released: a shot in flight
+}
+
+void BM_PlayTick(benchmark::State& state) {
+    seedRandom(1);
+    Canvas screen(screenWidth, screenHeight);
+    screen.clear(0);
+    Game game;
+    game.screen = &screen;
+    game.init();
+    game.keyDown(40);
+    int ticks = 0;
+    for (auto _ : state) {
+        if (ticks % ticksPerScene == 0) {
+            state.PauseTiming();
+            buildBusyScene(game);
+            state.ResumeTiming();
+        }
+        game.tick(frameMs);
+        ++ticks;
+        benchmark::DoNotOptimize(screen.pixels);
+        benchmark::ClobberMemory();
+    }
+    game.shutdown();
+    state.SetBytesProcessed(state.iterations() * screenBytes);
+}
+BENCHMARK(BM_PlayTick);
+
+void BM_TitleTick(benchmark::State& state) {
+    seedRandom(1);
+    Canvas screen(screenWidth, screenHeight);
+    screen.clear(0);
+    Game game;
+    game.screen = &screen;
+    game.init();
+    for (auto _ : state) {
+        game.tick(frameMs);
+        benchmark::DoNotOptimize(screen.pixels);
+        benchmark::ClobberMemory();
+    }
+    game.shutdown();
+    state.SetBytesProcessed(state.iterations() * screenBytes);
+}
+BENCHMARK(BM_TitleTick);
+
+// The least a frame can cost: one copy of the whole screen.
+void BM_Memcpy_Screen(benchmark::State& state) {
+    std::vector<uint32_t> source(screenBytes / 4, 0x123456);
+    std::vector<uint32_t> destination(screenBytes / 4);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), screenBytes);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * screenBytes);
+}
+BENCHMARK(BM_Memcpy_Screen);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(
+        {{"BM_PlayTick", "BM_Memcpy_Screen"}, {"BM_TitleTick", "BM_Memcpy_Screen"}});
+    std::printf("\n%-44s %10s %14s\n", "benchmark", "us/tick", "frame budget");
+    for (const char* name : {"BM_PlayTick", "BM_TitleTick"}) {
+        auto measured = reporter.times.find(name);
+        if (measured == reporter.times.end()) continue;
+        const double microseconds = measured->second / 1000.0;  // reported in nanoseconds
+        std::printf("%-44s %10.1f %13.2f%%\n", name, microseconds,
+                    100.0 * microseconds / (frameMs * 1000.0));
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,349 @@
+#include "game/alien.h"
+
+#include <cmath>
+#include <new>
+
+#include "game/bullet.h"
+#include "game/explosion.h"
+#include "game/formation.h"
+#include "game/player_ship.h"
+#include "platform/random.h"
+#include "render/canvas.h"
+
+namespace {
+// Half of an integer size, truncated, as the float that centres and distances are made of.
+float half(int32_t size) {
+    return static_cast<float>(size / 2);
+}
+
+float length(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
+}  // namespace
+
+Alien::Alien(SingleTag, Canvas* image, Canvas* screen, Formation* formation, Alien* prev,
+             PlayerShip* player, AlienKind kind)
+    : Sprite(image, 1),
+      kind(kind),
+      state(InFormation),
+      homeX(0.0f),
+      homeY(0.0f),
+      x(0.0f),
+      y(0.0f),
+      arcCentreX(0.0f),
+      arcCentreY(0.0f),
+      velocityX(0.0f),
+      velocityY(0.0f),
+      aimX(0.0f),
+      aimY(0.0f),
+      screen(screen),
+      arcAngle(0.0f),
+      speed(5.0f),
+      diveSpeed(0.0f),
+      player(player),
+      next(nullptr),
+      prev(prev),
+      formation(formation),
+      arcRadius(40.0f),
+      arcDirection(1.0f),
+      bullet(nullptr),
+      fireTimer(0.0f),
+      firePeriod(0.3f),
+      diveTimer(0.0f),
+      explosion(nullptr) {
+    const Vec2 slot = formation->slotPosition();
+    homeX = slot.x;
+    homeY = slot.y;
+    diveTimer = randomUnit();
+}
+
+Alien::Alien(Canvas* image, Canvas* screen, Formation* formation, Alien* prev, PlayerShip* player,
+             AlienKind kind)
+    : Alien(SingleTag{}, image, screen, formation, prev, player, kind) {
+    // One alien per remaining slot, in slot order: the same order of random draws and the same
+    // links as building each successor inside its predecessor, without the nesting.
+    Alien* tail = this;
+    while (formation->nextSlot()) {
+        Alien* following = new (std::nothrow) Alien(SingleTag{}, formation->currentImage(), screen,
+                                                    formation, tail, player, formation->kind);
+        if (following == nullptr) break;  // the chain ends here
+        tail->next = following;
+        tail = following;
+    }
+}
+
+Alien::~Alien() {
+    delete bullet;
+    delete explosion;
+    // The picture is the Formation's, shared by every alien of this kind.
+    image = nullptr;
+    // Release the rest of the chain one by one rather than nested.
+    Alien* following = next;
+    next = nullptr;
+    while (following != nullptr) {
+        Alien* after = following->next;
+        following->next = nullptr;
+        delete following;
+        following = after;
+    }
+}
+
+void Alien::updateAll(float deltaMs) {
+    Alien* alien = this;
+    while (alien != nullptr) {
+        const bool leftChain = alien->step(deltaMs);
+        // Read after the step: an alien that has just left still leads on to its old successor.
+        Alien* following = alien->next;
+        if (leftChain) {
+            alien->next = nullptr;  // its successor now belongs to its predecessor
+            delete alien;
+        }
+        alien = following;
+    }
+}
+
+bool Alien::step(float deltaMs) {
+    Formation& plan = *formation;
+    // The head of the walk hands the direction requested at an edge over to the whole formation.
+    if (prev == nullptr && (plan.requestedDirection.x != plan.direction.x ||
+                            plan.requestedDirection.y != plan.direction.y)) {
+        plan.direction = plan.requestedDirection;
+    }
+    homeX += plan.direction.x;
+    homeY += plan.direction.y;
+
+    if (bullet != nullptr) {
+        bullet->update();
+        if (bullet->gone) {
+            delete bullet;
+            bullet = nullptr;
+        }
+    }
+
+    switch (state) {
+        case InFormation:
+            stepInFormation(deltaMs);
+            break;
+        case Arcing:
+            stepArcing();
+            break;
+        case Diving:
+            stepDiving(deltaMs);
+            break;
+        case Returning:
+            stepReturning();
+            break;
+        case Destroyed:
+            return stepDestroyed(deltaMs);
+    }
+    return false;
+}
+
+void Alien::stepInFormation(float deltaMs) {
+    const float halfScreenWidth = half(screen->width);
+    // Only aliens in formation turn it, and the turn takes effect at the next walk's hand-over.
+    if (homeX + static_cast<float>(frameWidth) > static_cast<float>(screen->width) ||
+        homeX <= 0.0f) {
+        formation->requestedDirection =
+            homeX < halfScreenWidth ? Vec2{1.0f, 0.0f} : Vec2{-1.0f, 0.0f};
+    }
+    if (wantsToDive(deltaMs)) {
+        state = Arcing;
+        x = homeX;
+        y = homeY;
+        // The left half (its centre on the middle included) loops out to the left from 360
+        // degrees, the right half starts at 180 degrees on the same circle.
+        if (homeX + half(frameWidth) <= halfScreenWidth) {
+            arcAngle = 360.0f;
+            arcDirection = -1.0f;
+        } else {
+            arcAngle = 180.0f;
+            arcDirection = 1.0f;
+        }
+    }
+}
+
+void Alien::stepArcing() {
+    // The centre is fixed once, at the first dive, and every later dive runs around it.
+    if (arcCentreX == 0.0f && arcCentreY == 0.0f) {
+        arcCentreX = homeX - arcRadius;
+        arcCentreY = homeY;
+    }
+    arcAngle += arcDirection * speed;
+    const float radians = arcAngle * 0.017453292f;
+    x = static_cast<float>(arcCentreX +
+                           static_cast<double>(arcRadius) * std::cos(static_cast<double>(radians)));
+    y = static_cast<float>(arcCentreY +
+                           static_cast<double>(arcRadius) * std::sin(static_cast<double>(radians)));
+    if (arcAngle < 180.0f || arcAngle > 360.0f) {
+        state = Diving;
+        // Aimed from the home slot at a point 200 pixels beside the ship, away from its half.
+        const float towardX = player->x - arcDirection * 200.0f - homeX;
+        const float towardY = player->y - homeY;
+        const float distance = length(towardX, towardY);
+        velocityX = towardX;
+        velocityY = towardY;
+        if (distance != 0.0f) {
+            velocityX = towardX / distance;
+            velocityY = towardY / distance;
+        }
+        fireTimer = firePeriod;
+        diveSpeed = speed;
+    }
+}
+
+void Alien::stepDiving(float deltaMs) {
+    const float seconds = deltaMs * 0.001f;
+    // Slows to about a third of its speed; the last step may go a little below and stays there.
+    if (diveSpeed > speed * 0.33333334f) diveSpeed -= seconds * 3.0f;
+
+    const float towardX = player->x - arcDirection * 200.0f - homeX;
+    const float towardY = player->y - homeY;
+    const float distance = length(towardX, towardY);
+    aimX = towardX;
+    aimY = towardY;
+    if (distance != 0.0f) {
+        aimX = towardX / distance;
+        aimY = towardY / distance;
+    }
+    // Only the horizontal course is steered, and only while it points away from the aim.
+    if ((velocityX <= 0.0f && aimX > 0.0f) || (velocityX >= 0.0f && aimX < 0.0f)) {
+        velocityX += seconds * 3.0f * speed * aimX;
+    }
+    x += diveSpeed * velocityX;
+    y += diveSpeed * velocityY;
+
+    // The fire timer stands still while a bullet is in flight.
+    if (bullet == nullptr) {
+        fireTimer -= seconds;
+        if (fireTimer <= 0.0f) {
+            fire();
+            fireTimer = firePeriod;
+        }
+    }
+
+    if (static_cast<double>(y) > 1.5 * screen->height) {
+        x = homeX;
+        y = -static_cast<float>(frameHeight);
+        state = Returning;
+    } else {
+        checkPlayerCollision();
+    }
+}
+
+void Alien::stepReturning() {
+    y += speed;
+    x = homeX;
+    if (y >= homeY) state = InFormation;
+}
+
+bool Alien::stepDestroyed(float deltaMs) {
+    // An alien that rammed the ship has no explosion and stays in the chain, destroyed.
+    if (explosion == nullptr) return false;
+    explosion->update(deltaMs);
+    if (!explosion->finished) return false;
+    delete explosion;
+    explosion = nullptr;
+    if (next != nullptr) next->prev = prev;
+    if (prev != nullptr) prev->next = next;
+    // Without a predecessor this alien is still the way into the chain and keeps its successor.
+    return prev != nullptr;
+}
+
+bool Alien::wantsToDive(float deltaMs) {
+    // Keeps dives apart: an alien whose predecessor is two or more rows up dives only if its
+    // successor shares its row. Commanders and the last alien are exempt.
+    if (kind != Commander && next != nullptr) {
+        if (prev == nullptr) return false;
+        const float rowSpacing = static_cast<float>(formation->spacing);
+        if (std::fabs(prev->homeY - homeY) > rowSpacing &&
+            std::fabs(next->homeY - homeY) >= rowSpacing * 0.5f) {
+            return false;
+        }
+    }
+    diveTimer -= deltaMs * 0.001f;
+    if (diveTimer > 0.0f) return false;
+    // While the ship is down the timer waits at or below 0, so the roll comes right after respawn.
+    if (player->isDead()) return false;
+    diveTimer = 2.0f;
+    return randomUnit() * 20.0f > 15.0f;
+}
+
+void Alien::checkPlayerCollision() {
+    if (player->isDead()) return;
+    const float shipCentreX = player->x + half(player->frameWidth);
+    const float shipCentreY = player->y + half(player->frameHeight);
+    const float reach = static_cast<float>(frameWidth / 2 + player->frameWidth / 2);
+    const float alienCentreX = x + half(frameWidth);
+    const float alienCentreY = y + half(frameHeight);
+    if (length(shipCentreX - alienCentreX, shipCentreY - alienCentreY) < reach) {
+        // A ram: the alien vanishes without an explosion, and the ship is hit only once.
+        player->explode();
+        state = Destroyed;
+        return;
+    }
+    if (bullet != nullptr && length(shipCentreX - bullet->x, shipCentreY - bullet->y) < reach) {
+        player->explode();
+        delete bullet;
+        bullet = nullptr;
+    }
+}
+
+void Alien::fire() {
+    if (bullet != nullptr) return;
+    // Short of memory the shot is simply not fired.
+    bullet = new (std::nothrow) Bullet(screen, 4.0f);
+    if (bullet == nullptr) return;
+    bullet->x = x + half(frameWidth);
+    bullet->y = y;
+    bullet->dx = 0.0f;
+    bullet->dy = 1.0f;
+}
+
+void Alien::drawAll() {
+    // Recursion as deep as the chain (46 aliens at most) puts the explosions after every alien, in
+    // reverse chain order.
+    if (state != Destroyed) drawSelf();
+    if (bullet != nullptr) bullet->draw();
+    if (next != nullptr) next->drawAll();
+    if (explosion != nullptr) explosion->draw();
+}
+
+void Alien::drawSelf() {
+    if (state == InFormation) {
+        draw(static_cast<int32_t>(homeX), static_cast<int32_t>(homeY), screen);
+    } else {
+        draw(static_cast<int32_t>(x), static_cast<int32_t>(y), screen);
+    }
+}
+
+void Alien::explode() {
+    delete explosion;
+    // Short of memory the alien is destroyed without a burst; it then stays in the chain.
+    explosion = new (std::nothrow) Explosion(screen);
+    if (explosion != nullptr) {
+        explosion->countMin = 280.0f;
+        explosion->countMax = 300.0f;
+        explosion->angleMin = 0.0f;
+        explosion->angleMax = 360.0f;
+        explosion->speedMin = 0.3f;
+        explosion->speedMax = 1.0f;
+        explosion->lifeMin = 0.2f;
+        explosion->lifeMax = 0.5f;
+        explosion->colour = 0xFFFFFFu;
+        const Vec2 position = currentPosition();
+        explosion->x = position.x;
+        explosion->y = position.y;
+        explosion->spawn();
+    }
+    state = Destroyed;
+}
+
+bool Alien::isDestroyed() const {
+    return state == Destroyed;
+}
+
+Vec2 Alien::currentPosition() const {
+    if (state == Arcing || state == Diving) return Vec2{x, y};
+    return Vec2{homeX, homeY};
+}

@@ -1,0 +1,269 @@
+// The game from the first Return on: the play screen with its heads-up display, the game-over
+// screen, the routing of keys and restarting, and a long run of random play.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/alien.h"
+#include "game/bullet.h"
+#include "game/formation.h"
+#include "game/game.h"
+#include "game/player_ship.h"
+#include "game/star.h"
+#include "render/canvas.h"
+#include "tests/support/play_session.h"
+
+namespace {
+
+constexpr float frameMs = 16.67f;
+constexpr int32_t keyReturn = 40;
+constexpr int32_t keySpace = 44;
+constexpr int32_t keyRight = 79;
+constexpr int32_t keyLeft = 80;
+
+// True when every dot and shadow of the text, printed at (x, y), is on the screen: the text is
+// drawn after everything else, so its pixels are exact.
+bool showsText(const Canvas& screen, const char* text, int x, int y) {
+    constexpr uint32_t untouched = 0x00ABCDEFu;
+    Canvas reference(screen.width, screen.height);
+    reference.clear(untouched);
+    reference.print(text, x, y, 0xFFFFFFu);
+    int compared = 0;
+    for (int i = 0; i < reference.width * reference.height; ++i) {
+        if (reference.pixels[i] == untouched) continue;
+        ++compared;
+        if (screen.pixels[i] != reference.pixels[i]) return false;
+    }
+    return compared > 0;
+}
+
+TEST(GamePlayTest, ReturnOnTheTitleStartsAGameWithTheHud) {
+    PlaySession session(31, false);
+    EXPECT_TRUE(showsText(session.screen, "Press start", 375, 300));
+    Star* starfield = session.game.starfield;
+    session.game.keyDown(keyReturn);
+    ASSERT_TRUE(session.game.started);
+    ASSERT_NE(session.game.player, nullptr);
+    ASSERT_NE(session.game.formation, nullptr);
+    EXPECT_EQ(session.aliens().size(), 46u);
+    EXPECT_EQ(session.game.firstAlien->formation, session.game.formation);
+    EXPECT_EQ(session.game.firstAlien->player, session.game.player);
+    EXPECT_EQ(session.game.player->game, &session.game);
+    EXPECT_EQ(session.game.starfield, starfield);
+    session.game.tick(frameMs);
+    EXPECT_FALSE(showsText(session.screen, "Press start", 375, 300));
+    EXPECT_TRUE(showsText(session.screen, "Lives: ", 2, 2));
+    EXPECT_TRUE(showsText(session.screen, "3", 50, 2));
+    EXPECT_TRUE(showsText(session.screen, "Score: ", 400, 2));
+    EXPECT_TRUE(showsText(session.screen, "0", 450, 2));
+    // A second start while playing changes nothing.
+    Alien* first = session.game.firstAlien;
+    session.game.start();
+    EXPECT_EQ(session.game.firstAlien, first);
+}
+
+TEST(GamePlayTest, HudPrintsDecimalNumbersWithTheirSign) {
+    struct Case {
+        int32_t lives, score;
+        const char* livesText;
+        const char* scoreText;
+    };
+    const Case cases[] = {
+        {3, 0, "3", "0"},
+        {2, 10, "2", "10"},
+        {1, 1234567890, "1", "1234567890"},
+        {12, -120, "12", "-120"},
+        {3, INT32_MIN, "3", "-2147483648"},
+    };
+    PlaySession session(32);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scoreText);
+        session.game.player->livesLeft = c.lives;
+        session.game.player->score = c.score;
+        session.game.tick(frameMs);
+        EXPECT_TRUE(showsText(session.screen, c.livesText, 50, 2));
+        EXPECT_TRUE(showsText(session.screen, c.scoreText, 450, 2));
+    }
+}
+
+TEST(GamePlayTest, KeysReachTheShipDuringPlay) {
+    PlaySession session(33);
+    PlayerShip* ship = session.game.player;
+    session.game.keyDown(keyLeft);
+    EXPECT_EQ(ship->dx, -1.0f);
+    session.game.keyDown(keyRight);
+    session.game.keyUp(keyLeft);
+    EXPECT_EQ(ship->dx, 1.0f);
+    session.game.keyUp(keyRight);
+    EXPECT_EQ(ship->dx, 0.0f);
+    session.game.keyDown(keySpace);
+    EXPECT_EQ(ship->bullet, nullptr);
+    session.game.keyUp(keySpace);
+    EXPECT_NE(ship->bullet, nullptr);
+    // Return while the ship is alive and lives remain is only the ship's (which ignores it).
+    Alien* first = session.game.firstAlien;
+    session.game.keyDown(keyReturn);
+    EXPECT_EQ(session.game.firstAlien, first);
+    EXPECT_EQ(session.game.player, ship);
+}
+
+TEST(GamePlayTest, TheShipIsDrawnOverTheAliens) {
+    PlaySession session(34);
+    session.holdDives();
+    PlayerShip* ship = session.game.player;
+    Alien* alien = session.aliens()[30];
+    alien->state = Returning;  // flies without hit tests
+    alien->homeY = 1000.0f;    // and does not snap home
+    session.game.tick(frameMs);
+    alien->x = ship->x;
+    alien->y = ship->y - 5.0f;  // lands on the ship in the next frame
+    alien->homeX = ship->x - session.game.formation->direction.x;
+    session.game.tick(frameMs);
+    ASSERT_EQ(alien->x, ship->x);
+    ASSERT_EQ(alien->y, ship->y);
+    const Canvas* picture = ship->image;
+    int checked = 0;
+    for (int y = 0; y < picture->height; ++y) {
+        for (int x = 0; x < picture->width; ++x) {
+            const uint32_t word = picture->pixels[y * picture->width + x];
+            if ((word & 0xFFFFFFu) == 0) continue;
+            ++checked;
+            ASSERT_EQ(session.at(static_cast<int>(ship->x) + x, static_cast<int>(ship->y) + y),
+                      word);
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(GamePlayTest, GameOverFreezesThePlayAndReturnRestarts) {
+    PlaySession session(35);
+    PlayerShip* ship = session.game.player;
+    ship->score = 70;
+    for (int life = 0; life < 3; ++life) {
+        ship->explode();
+        session.game.tick(frameMs);
+        if (ship->lives() > 0) session.game.keyDown(keyReturn);  // respawn
+    }
+    ASSERT_EQ(ship->lives(), 0);
+    session.game.tick(frameMs);
+    EXPECT_TRUE(showsText(session.screen, "Game Over", 375, 320));
+    EXPECT_TRUE(showsText(session.screen, "Press enter to restart", 340, 300));
+    EXPECT_FALSE(showsText(session.screen, "Lives: ", 2, 2));
+
+    // Frozen: nothing moves, but keys still reach the ship.
+    const std::vector<Alien*> aliens = session.aliens();
+    const float homeX = aliens[0]->homeX;
+    const float shipX = ship->x;
+    session.game.keyDown(keyLeft);
+    session.ticks(10, frameMs);
+    EXPECT_EQ(aliens[0]->homeX, homeX);
+    EXPECT_EQ(ship->x, shipX);
+    EXPECT_EQ(ship->dx, -1.0f);
+    session.game.keyUp(keyLeft);
+    EXPECT_EQ(ship->dx, 0.0f);
+
+    Star* starfield = session.game.starfield;
+    session.game.keyDown(keyReturn);
+    ASSERT_TRUE(session.game.started);
+    PlayerShip* fresh = session.game.player;
+    EXPECT_EQ(fresh->lives(), 3);
+    EXPECT_EQ(fresh->score, 0);
+    EXPECT_FALSE(fresh->isDead());
+    EXPECT_EQ(session.game.starfield, starfield);
+    const std::vector<Alien*> chain = session.aliens();
+    ASSERT_EQ(chain.size(), 46u);
+    EXPECT_EQ(chain[0]->homeX, 200.0f);
+    EXPECT_EQ(chain[0]->player, fresh);
+    EXPECT_EQ(chain[0]->formation, session.game.formation);
+    EXPECT_EQ(session.game.formation->direction.x, 1.0f);
+    session.game.tick(frameMs);
+    EXPECT_TRUE(showsText(session.screen, "3", 50, 2));
+    EXPECT_TRUE(showsText(session.screen, "0", 450, 2));
+    EXPECT_FALSE(showsText(session.screen, "Game Over", 375, 320));
+}
+
+TEST(GamePlayTest, OnlyReturnRestartsFromGameOver) {
+    PlaySession session(36);
+    session.game.player->livesLeft = 0;
+    PlayerShip* ship = session.game.player;
+    for (int scancode : {keySpace, keyLeft, keyRight, 41, 88}) {
+        session.game.keyDown(scancode);
+        session.game.keyUp(scancode);
+    }
+    session.game.tick(frameMs);
+    EXPECT_EQ(session.game.player, ship);
+    EXPECT_EQ(ship->lives(), 0);
+    EXPECT_TRUE(showsText(session.screen, "Game Over", 375, 320));
+    session.game.keyDown(keyReturn);
+    EXPECT_EQ(session.game.player->lives(), 3);
+}
+
+// A small generator of the test's own, apart from the game's.
+class KeyDice {
+public:
+    explicit KeyDice(uint32_t seed) : state(seed) {}
+    uint32_t roll(uint32_t sides) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % sides;
+    }
+
+private:
+    uint32_t state;
+};
+
+// Twenty thousand frames of random keys through several lost games and restarts; the sanitizers
+// see any fault and the leak checker anything left behind.
+TEST(GamePlayTest, LongRunOfRandomPlay) {
+    PlaySession session(37);
+    KeyDice dice(2024);
+    const int32_t keys[] = {keyReturn, keySpace, keyLeft, keyRight, 41, 4};
+    int gameOvers = 0;
+    int restarts = 0;
+    int bulletsUsed = 0;
+    int departures = 0;  // aliens released after leaving the chain
+    bool over = false;
+    for (int frame = 0; frame < 20000; ++frame) {
+        if (dice.roll(4) == 0) {
+            const int32_t key = keys[dice.roll(6)];
+            if (dice.roll(2) == 0) {
+                session.game.keyDown(key);
+            } else {
+                session.game.keyUp(key);
+            }
+        }
+        // Variable frame times, a zero now and then.
+        const float deltaMs = dice.roll(20) == 0 ? 0.0f : 10.0f + static_cast<float>(dice.roll(15));
+        const int scoreBefore = session.game.player->score;
+        const size_t chainBefore = session.aliens().size();
+        session.game.tick(deltaMs);
+        const PlayerShip* ship = session.game.player;
+        if (over) {
+            // Only a restart brings lives back after the last one is lost.
+            if (ship->lives() > 0) {
+                ++restarts;
+                over = false;
+                EXPECT_EQ(ship->lives(), 3);
+                EXPECT_EQ(session.aliens().size(), 46u);
+            }
+        } else {
+            if (ship->score > scoreBefore) ++bulletsUsed;
+            departures += static_cast<int>(chainBefore - session.aliens().size());
+            if (ship->lives() <= 0) {
+                ++gameOvers;
+                over = true;
+            }
+        }
+        ASSERT_LE(session.aliens().size(), 46u);
+    }
+    EXPECT_GE(gameOvers, 3);
+    EXPECT_GE(restarts, 2);
+    EXPECT_GT(bulletsUsed, 0);
+    EXPECT_GT(departures, 0);
+    std::printf("game overs %d, restarts %d, bullets used %d, aliens released %d\n", gameOvers,
+                restarts, bulletsUsed, departures);
+}
+
+}  // namespace
