@@ -110,3 +110,52 @@ screenshot() {
                                    print $1, $2, substr(colour, 1, 6) }' >"$scratch/$name.txt"
     [ -s "$scratch/$name.txt" ] || fail "the screenshot could not be read back"
 }
+
+# Dot patterns of the 5x5 text's characters that the tests read, top row first ('o' a dot).
+declare -A glyph_rows=(
+    [a]=":ooo: o:::o ooooo o:::o o:::o" [c]=":oooo o:::: o:::: o:::: :oooo"
+    [e]="ooooo o:::: oooo: o:::: ooooo" [i]="::o:: ::o:: ::o:: ::o:: ::o::"
+    [l]="o:::: o:::: o:::: o:::: ooooo" [o]=":ooo: o:::o o:::o o:::o :ooo:"
+    [p]="oooo: o:::o oooo: o:::: o::::" [r]="oooo: o:::o oooo: o:o:: o::o:"
+    [s]=":oooo o:::: :ooo: ::::o oooo:" [t]="ooooo ::o:: ::o:: ::o:: ::o::"
+    [v]="o:::o o:::o :o:o: :o:o: ::o::" [0]=":ooo: o::oo o:o:o oo::o :ooo:"
+    [1]="::o:: :oo:: ::o:: ::o:: :ooo:" [3]="oooo: ::::o ::oo: ::::o oooo:"
+    [:]="::::: ::::: ::o:: ::::: ::o::" [' ']="::::: ::::: ::::: ::::: :::::"
+)
+
+# Prints how many pixels of the text box at (left, top) of screenshot NAME differ from the game's
+# 5x5 text: white dots, a black shadow under each dot, no white where a glyph has no dot. Text in
+# lower case, from the characters of glyph_rows.
+text_mismatches() {
+    local name=$1 left=$2 top=$3 text=$4 rows="" i
+    for ((i = 0; i < ${#text}; ++i)); do
+        rows="$rows ${glyph_rows[${text:i:1}]:?no glyph for '${text:i:1}'}"
+    done
+    echo "$rows" | awk -v left="$left" -v top="$top" '{
+        for (i = 0; i * 5 < NF; ++i) {
+            for (k = 0; k < 5; ++k) {
+                above = 0
+                for (r = 0; r <= 5; ++r) {
+                    dot = r < 5 && substr($(i * 5 + r + 1), k + 1, 1) == "o"
+                    print left + 6 * i + k, top + r, dot ? "dot" : above ? "shadow" : "blank"
+                    above = dot
+                }
+            }
+        }
+    }' >"$scratch/expected-text.txt"
+    awk 'NR == FNR { kind[$1 " " $2] = $3; next }
+        ($1 " " $2) in kind {
+            want = kind[$1 " " $2]
+            if ((want == "dot" && $3 != "FFFFFF") || (want == "shadow" && $3 != "000000") ||
+                (want == "blank" && $3 == "FFFFFF")) ++count
+        }
+        END { print count + 0 }' "$scratch/expected-text.txt" "$scratch/$name.txt"
+}
+
+# Fails unless the text stands at (left, top) of screenshot NAME exactly as the game draws it.
+expect_text() {
+    local name=$1 left=$2 top=$3 text=$4 wrong
+    wrong=$(text_mismatches "$name" "$left" "$top" "$text")
+    info "\"$text\" at ($left, $top): $wrong wrong pixels"
+    [ "$wrong" -eq 0 ] || fail "\"$text\" is not drawn at ($left, $top) of the $name screenshot"
+}

@@ -19,45 +19,7 @@ sleep 1.5  # a good many frames, so the title screen is drawn
 screenshot "$window" title
 
 check "\"Press start\" is drawn at (375, 300) in white dots, each with a black shadow beneath"
-# The dot patterns of the letters used, top row first ('o' a dot); the space is blank.
-declare -A glyph=(
-    [p]="oooo: o:::o oooo: o:::: o::::"
-    [r]="oooo: o:::o oooo: o:o:: o::o:"
-    [e]="ooooo o:::: oooo: o:::: ooooo"
-    [s]=":oooo o:::: :ooo: ::::o oooo:"
-    [t]="ooooo ::o:: ::o:: ::o:: ::o::"
-    [a]=":ooo: o:::o ooooo o:::o o:::o"
-    [space]="::::: ::::: ::::: ::::: :::::"
-)
-rows=""
-for letter in p r e s s space s t a r t; do
-    rows="$rows ${glyph[$letter]}"
-done
-# One line per pixel of the text box: x, y and whether it is a dot, a shadow or left alone.
-echo "$rows" | awk -v left=375 -v top=300 '{
-    for (i = 0; i * 5 < NF; ++i) {
-        for (k = 0; k < 5; ++k) {
-            above = 0
-            for (r = 0; r <= 5; ++r) {
-                dot = r < 5 && substr($(i * 5 + r + 1), k + 1, 1) == "o"
-                kind = dot ? "dot" : above ? "shadow" : "blank"
-                print left + 6 * i + k, top + r, kind
-                above = dot
-            }
-        }
-    }
-}' >"$scratch/expected.txt"
-mismatches=$(awk 'NR == FNR { kind[$1 " " $2] = $3; next }
-    ($1 " " $2) in kind {
-        want = kind[$1 " " $2]
-        bad = (want == "dot" && $3 != "FFFFFF") || (want == "shadow" && $3 != "000000") ||
-              (want == "blank" && $3 == "FFFFFF")
-        if (bad && shown++ < 5) print "    (" $1 "," $2 ") should be " want ", is #" $3
-        if (bad) ++count
-    }
-    END { print "    " count + 0 " wrong pixels" }' "$scratch/expected.txt" "$scratch/title.txt")
-echo "$mismatches"
-echo "$mismatches" | grep -q '^    0 wrong pixels$' || fail "the title text is not where or as expected"
+expect_text title 375 300 "press start"
 
 check "the backdrop shows elsewhere: neither black nor one flat colour"
 read -r samples black distinct < <(awk '$2 >= 380 && $1 % 7 == 3 && $2 % 11 == 5 {
