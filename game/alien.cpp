@@ -320,22 +320,8 @@ void Alien::drawSelf() {
 void Alien::explode() {
     delete explosion;
     // Short of memory the alien is destroyed without a burst; it then stays in the chain.
-    explosion = new (std::nothrow) Explosion(screen);
-    if (explosion != nullptr) {
-        explosion->countMin = 280.0f;
-        explosion->countMax = 300.0f;
-        explosion->angleMin = 0.0f;
-        explosion->angleMax = 360.0f;
-        explosion->speedMin = 0.3f;
-        explosion->speedMax = 1.0f;
-        explosion->lifeMin = 0.2f;
-        explosion->lifeMax = 0.5f;
-        explosion->colour = 0xFFFFFFu;
-        const Vec2 position = currentPosition();
-        explosion->x = position.x;
-        explosion->y = position.y;
-        explosion->spawn();
-    }
+    const Vec2 position = currentPosition();
+    explosion = Explosion::createBurst(screen, position.x, position.y);
     state = Destroyed;
 }
 

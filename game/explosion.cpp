@@ -29,6 +29,24 @@ Explosion::Explosion(Canvas* screen)
       finished(false),
       spawned(false) {}
 
+Explosion* Explosion::createBurst(Canvas* screen, float x, float y) {
+    Explosion* burst = new (std::nothrow) Explosion(screen);
+    if (burst == nullptr) return nullptr;
+    burst->countMin = 280.0f;
+    burst->countMax = 300.0f;
+    burst->angleMin = 0.0f;
+    burst->angleMax = 360.0f;
+    burst->speedMin = 0.3f;
+    burst->speedMax = 1.0f;
+    burst->lifeMin = 0.2f;
+    burst->lifeMax = 0.5f;
+    burst->colour = 0xFFFFFFu;
+    burst->x = x;
+    burst->y = y;
+    burst->spawn();
+    return burst;
+}
+
 Explosion::~Explosion() {
     Particle* node = particles;
     while (node != nullptr) {

@@ -26,6 +26,9 @@ public:
     bool spawned;
 
     explicit Explosion(Canvas* screen);
+    // The white burst of 280 to 300 particles that a destroyed ship or alien goes out in, centred
+    // on (x, y) and already spawned. Null when there is no memory for it.
+    static Explosion* createBurst(Canvas* screen, float x, float y);
     // Releases every particle still in the list, one by one (the list can be hundreds long).
     ~Explosion();
 

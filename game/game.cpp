@@ -79,12 +79,7 @@ void Game::keyUp(int32_t scancode) {
 }
 
 void Game::shutdown() {
-    delete firstAlien;
-    firstAlien = nullptr;
-    delete formation;
-    formation = nullptr;
-    delete player;
-    player = nullptr;
+    releasePlay();
     delete starfield;
     starfield = nullptr;
 }
@@ -100,6 +95,11 @@ void Game::start() {
 
 void Game::restart() {
     started = false;
+    releasePlay();
+    start();
+}
+
+void Game::releasePlay() {
     // The chain draws with the formation's pictures, so it goes first.
     delete firstAlien;
     firstAlien = nullptr;
@@ -107,7 +107,6 @@ void Game::restart() {
     formation = nullptr;
     delete player;
     player = nullptr;
-    start();
 }
 
 void Game::drawHud() {

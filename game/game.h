@@ -43,4 +43,8 @@ public:
     void restart();
     // Lives and score along the top edge.
     void drawHud();
+
+private:
+    // Releases the alien chain, the formation and the ship of the current game, in that order.
+    void releasePlay();
 };

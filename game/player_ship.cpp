@@ -127,19 +127,6 @@ void PlayerShip::explode() {
     livesLeft -= 1;
     dead = true;
     delete explosion;
-    // Short of memory the ship is lost without a burst.
-    explosion = new (std::nothrow) Explosion(screen);
-    if (explosion == nullptr) return;
-    explosion->countMin = 280.0f;
-    explosion->countMax = 300.0f;
-    explosion->angleMin = 0.0f;
-    explosion->angleMax = 360.0f;
-    explosion->speedMin = 0.3f;
-    explosion->speedMax = 1.0f;
-    explosion->lifeMin = 0.2f;
-    explosion->lifeMax = 0.5f;
-    explosion->colour = 0xFFFFFFu;
-    explosion->x = x;
-    explosion->y = y;
-    explosion->spawn();
+    // At the top-left corner, not the middle. Short of memory the ship is lost without a burst.
+    explosion = Explosion::createBurst(screen, x, y);
 }
