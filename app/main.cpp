@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/event_pump.h"
 #include "app/frame_pacer.h"
 #include "game/game.h"
 #include "platform/clock.h"
@@ -97,7 +98,6 @@ int main(int argc, char* argv[]) {
     bool firstFrame = true;
     double lastTickMs = 0.0;
     bool quit = false;
-    SDL_Event event;
 
     while (!quit) {
         showCanvas(*screen, texture);
@@ -116,22 +116,7 @@ int main(int argc, char* argv[]) {
         const int64_t t1 = counterNow();
         lastTickMs = static_cast<double>(t1 - t0) / static_cast<double>(frequency / 1000);
 
-        while (SDL_PollEvent(&event)) {
-            switch (event.type) {
-                case SDL_QUIT:
-                    quit = true;
-                    break;
-                case SDL_KEYDOWN:
-                    if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
-                    game->keyDown(event.key.keysym.scancode);
-                    break;
-                case SDL_KEYUP:
-                    game->keyUp(event.key.keysym.scancode);
-                    break;
-                default:
-                    break;
-            }
-        }
+        quit = pumpEvents(*game);
 
         if (!quit) sleepUntilCount(pacer.nextFrameStart(counterNow()));
     }

@@ -1,9 +1,8 @@
 // The game from the first Return on: the play screen with its heads-up display, the game-over
-// screen, the routing of keys and restarting, and a long run of random play.
+// screen, the routing of keys and restarting. Long random play is in soak_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -199,71 +198,6 @@ TEST(GamePlayTest, OnlyReturnRestartsFromGameOver) {
     EXPECT_TRUE(showsText(session.screen, "Game Over", 375, 320));
     session.game.keyDown(keyReturn);
     EXPECT_EQ(session.game.player->lives(), 3);
-}
-
-// A small generator of the test's own, apart from the game's.
-class KeyDice {
-public:
-    explicit KeyDice(uint32_t seed) : state(seed) {}
-    uint32_t roll(uint32_t sides) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % sides;
-    }
-
-private:
-    uint32_t state;
-};
-
-// Twenty thousand frames of random keys through several lost games and restarts; the sanitizers
-// see any fault and the leak checker anything left behind.
-TEST(GamePlayTest, LongRunOfRandomPlay) {
-    PlaySession session(37);
-    KeyDice dice(2024);
-    const int32_t keys[] = {keyReturn, keySpace, keyLeft, keyRight, 41, 4};
-    int gameOvers = 0;
-    int restarts = 0;
-    int bulletsUsed = 0;
-    int departures = 0;  // aliens released after leaving the chain
-    bool over = false;
-    for (int frame = 0; frame < 20000; ++frame) {
-        if (dice.roll(4) == 0) {
-            const int32_t key = keys[dice.roll(6)];
-            if (dice.roll(2) == 0) {
-                session.game.keyDown(key);
-            } else {
-                session.game.keyUp(key);
-            }
-        }
-        // Variable frame times, a zero now and then.
-        const float deltaMs = dice.roll(20) == 0 ? 0.0f : 10.0f + static_cast<float>(dice.roll(15));
-        const int scoreBefore = session.game.player->score;
-        const size_t chainBefore = session.aliens().size();
-        session.game.tick(deltaMs);
-        const PlayerShip* ship = session.game.player;
-        if (over) {
-            // Only a restart brings lives back after the last one is lost.
-            if (ship->lives() > 0) {
-                ++restarts;
-                over = false;
-                EXPECT_EQ(ship->lives(), 3);
-                EXPECT_EQ(session.aliens().size(), 46u);
-            }
-        } else {
-            if (ship->score > scoreBefore) ++bulletsUsed;
-            departures += static_cast<int>(chainBefore - session.aliens().size());
-            if (ship->lives() <= 0) {
-                ++gameOvers;
-                over = true;
-            }
-        }
-        ASSERT_LE(session.aliens().size(), 46u);
-    }
-    EXPECT_GE(gameOvers, 3);
-    EXPECT_GE(restarts, 2);
-    EXPECT_GT(bulletsUsed, 0);
-    EXPECT_GT(departures, 0);
-    std::printf("game overs %d, restarts %d, bullets used %d, aliens released %d\n", gameOvers,
-                restarts, bulletsUsed, departures);
 }
 
 }  // namespace

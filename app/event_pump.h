@@ -1,0 +1,33 @@
+// The frame loop's event dispatch: drains SDL's queue once a frame and hands each key press and
+// release to whatever takes keys (the Game in the program; a recorder in the tests).
+#pragma once
+
+#include <SDL.h>
+
+// Routes every queued event: a close request asks to quit; a key press is passed on by scancode,
+// and Escape, recognised by its key code whatever key carries it, asks to quit as well; a key
+// release is passed on by scancode; anything else is dropped. The events queued behind a quit
+// request are still delivered, so that no press or release is lost. Returns true when the
+// player asked to quit. KeyTarget needs keyDown(int32_t) and keyUp(int32_t).
+template <typename KeyTarget>
+bool pumpEvents(KeyTarget& target) {
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
+                target.keyDown(event.key.keysym.scancode);
+                break;
+            case SDL_KEYUP:
+                target.keyUp(event.key.keysym.scancode);
+                break;
+            default:
+                break;
+        }
+    }
+    return quit;
+}

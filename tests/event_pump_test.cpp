@@ -1,0 +1,164 @@
+// The frame loop's event dispatch over SDL's real queue (the events subsystem alone, no window):
+// routing, quitting, and a flood of key events within one frame.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/event_pump.h"
+#include "game/game.h"
+#include "game/player_ship.h"
+#include "tests/support/key_dice.h"
+#include "tests/support/key_events.h"
+#include "tests/support/play_session.h"
+
+namespace {
+
+struct KeyEvent {
+    bool down;
+    int32_t scancode;
+    bool operator==(const KeyEvent& other) const {
+        return down == other.down && scancode == other.scancode;
+    }
+};
+
+// Takes keys like the Game does and remembers them, passing them on to a game if it has one.
+struct KeyRecorder {
+    std::vector<KeyEvent> seen;
+    Game* game = nullptr;
+    void keyDown(int32_t scancode) {
+        seen.push_back({true, scancode});
+        if (game != nullptr) game->keyDown(scancode);
+    }
+    void keyUp(int32_t scancode) {
+        seen.push_back({false, scancode});
+        if (game != nullptr) game->keyUp(scancode);
+    }
+};
+
+class EventPumpTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_Quit(); }
+};
+
+TEST_F(EventPumpTest, RoutesKeysAndQuitRequests) {
+    KeyRecorder recorder;
+    EXPECT_FALSE(pumpEvents(recorder));  // an empty queue
+    EXPECT_TRUE(recorder.seen.empty());
+
+    // Keys and other events, no quit request among them.
+    ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_LEFT));
+    ASSERT_TRUE(pushEventOfType(SDL_MOUSEMOTION));
+    ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_LEFT));
+    ASSERT_TRUE(pushEventOfType(SDL_WINDOWEVENT));
+    ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_ESCAPE));  // releasing Escape is only a key
+    // Escape is known by its key code: a remapped layout may carry it on another key.
+    ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_ESCAPE, SDLK_a));
+    EXPECT_FALSE(pumpEvents(recorder));
+    const std::vector<KeyEvent> plain = {
+        {true, SDL_SCANCODE_LEFT},
+        {false, SDL_SCANCODE_LEFT},
+        {false, SDL_SCANCODE_ESCAPE},
+        {true, SDL_SCANCODE_ESCAPE},
+    };
+    EXPECT_EQ(recorder.seen, plain);
+
+    struct Case {
+        const char* what;
+        bool (*push)();
+        KeyEvent firstKey;  // scancode -1: the request is no key
+    };
+    const Case cases[] = {
+        {"Escape",
+         [] { return pushKeyEvent(true, SDL_SCANCODE_ESCAPE); },
+         {true, SDL_SCANCODE_ESCAPE}},
+        {"Escape on another key",
+         [] { return pushKeyEvent(true, SDL_SCANCODE_CAPSLOCK, SDLK_ESCAPE); },
+         {true, SDL_SCANCODE_CAPSLOCK}},
+        {"closing the window", [] { return pushEventOfType(SDL_QUIT); }, {false, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.seen.clear();
+        ASSERT_TRUE(c.push());
+        // What comes behind the request still arrives.
+        ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_SPACE));
+        ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_RIGHT));
+        EXPECT_TRUE(pumpEvents(recorder));
+        std::vector<KeyEvent> expected;
+        if (c.firstKey.scancode >= 0) expected.push_back(c.firstKey);
+        expected.push_back({false, SDL_SCANCODE_SPACE});
+        expected.push_back({true, SDL_SCANCODE_RIGHT});
+        EXPECT_EQ(recorder.seen, expected);
+        // The queue is drained: the request does not come again.
+        EXPECT_FALSE(pumpEvents(recorder));
+    }
+}
+
+// Ten thousand key events queued in one frame all reach the game, in order, and leave it just as
+// the same keys handed to it directly do.
+TEST_F(EventPumpTest, AFloodOfKeysInOneFrameArrivesInOrder) {
+    constexpr int floodSize = 10000;
+    const SDL_Scancode keys[] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE,  SDL_SCANCODE_LEFT,
+                                 SDL_SCANCODE_RIGHT,  SDL_SCANCODE_ESCAPE, SDL_SCANCODE_A};
+    KeyDice dice(77);
+    std::vector<KeyEvent> flood;
+    for (int i = 0; i < floodSize; ++i) {
+        flood.push_back({dice.roll(2) == 0, keys[dice.roll(6)]});
+    }
+    bool hasEscape = false;
+    for (const KeyEvent& key : flood) hasEscape |= key.down && key.scancode == SDL_SCANCODE_ESCAPE;
+    ASSERT_TRUE(hasEscape);
+
+    // Starts on the game-over screen, so that the first Return restarts.
+    constexpr int frames = 30;
+    constexpr float frameMs = 16.67f;
+    struct ShipState {
+        float x, dx;
+        int32_t lives, score;
+    } pumped{};
+    std::vector<uint32_t> pumpedScreen;
+    {
+        PlaySession session(41);
+        session.game.player->livesLeft = 0;
+        KeyRecorder recorder;
+        recorder.game = &session.game;
+        for (const KeyEvent& key : flood) {
+            ASSERT_TRUE(pushKeyEvent(key.down, static_cast<SDL_Scancode>(key.scancode)));
+        }
+        EXPECT_TRUE(pumpEvents(recorder));
+        ASSERT_EQ(recorder.seen.size(), flood.size());
+        EXPECT_TRUE(recorder.seen == flood);
+        EXPECT_FALSE(pumpEvents(recorder));
+        session.ticks(frames, frameMs);
+        const PlayerShip* ship = session.game.player;
+        pumped = {ship->x, ship->dx, ship->lives(), ship->score};
+        pumpedScreen.assign(session.screen.pixels, session.screen.pixels + 800 * 600);
+    }
+
+    // The same keys, straight into a game with the same seed.
+    PlaySession session(41);
+    session.game.player->livesLeft = 0;
+    for (const KeyEvent& key : flood) {
+        if (key.down) {
+            session.game.keyDown(key.scancode);
+        } else {
+            session.game.keyUp(key.scancode);
+        }
+    }
+    session.ticks(frames, frameMs);
+    const PlayerShip* ship = session.game.player;
+    EXPECT_EQ(ship->lives(), 3);  // restarted
+    EXPECT_EQ(session.aliens().size(), 46u);
+    EXPECT_EQ(pumped.x, ship->x);
+    EXPECT_EQ(pumped.dx, ship->dx);
+    EXPECT_EQ(pumped.lives, ship->lives());
+    EXPECT_EQ(pumped.score, ship->score);
+    EXPECT_TRUE(pumpedScreen ==
+                std::vector<uint32_t>(session.screen.pixels, session.screen.pixels + 800 * 600));
+}
+
+}  // namespace
