@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "render/canvas.h"
 
 namespace {
@@ -169,53 +168,13 @@ BENCHMARK(copyRowsMemcpy)->Apply(configure);
 BENCHMARK(scaleColourCanvas)->Arg(24)->Arg(1000)->Apply(configure);
 BENCHMARK(copyMemcpy)->Apply(configure);
 
-// Keeps each benchmark's processor time per iteration (the median of its repetitions) so that
-// the ratios can be printed once every benchmark has run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[name] = run.GetAdjustedCPUTime();
-                medians[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && !medians[name]) {
-                times[name] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times;
-    std::map<std::string, bool> medians;
-};
-
-void printRatio(const RatioReporter& reporter, const char* name, const char* baseline,
-                double target) {
-    const auto ours = reporter.times.find(name);
-    const auto theirs = reporter.times.find(baseline);
-    if (ours == reporter.times.end() || theirs == reporter.times.end() || theirs->second <= 0) {
-        return;
-    }
-    const double ratio = ours->second / theirs->second;
-    std::printf("%-24s / %-16s = %6.3f  (target at most %.2f: %s)\n", name, baseline, ratio, target,
-                ratio <= target ? "met" : "MISSED");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios of median processor time against the baseline measured in this run:\n");
-    printRatio(reporter, "resampleCanvas", "resampleSdl", 0.8);
-    printRatio(reporter, "addCopyCanvas", "addBlitSdl", 0.1);
-    printRatio(reporter, "copyCanvas", "copyRowsMemcpy", 1.1);
-    printRatio(reporter, "scaleColourCanvas/24", "copyMemcpy", 2.0);
-    printRatio(reporter, "scaleColourCanvas/1000", "copyMemcpy", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv,
+                         {{"resampleCanvas", "resampleSdl", 0.8},
+                          {"addCopyCanvas", "addBlitSdl", 0.1},
+                          {"copyCanvas", "copyRowsMemcpy", 1.1},
+                          {"scaleColourCanvas/24", "copyMemcpy", 2.0},
+                          {"scaleColourCanvas/1000", "copyMemcpy", 2.0}});
 }

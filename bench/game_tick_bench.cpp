@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios(
-        {{"BM_PlayTick", "BM_Memcpy_Screen"}, {"BM_TitleTick", "BM_Memcpy_Screen"}});
+        {{"BM_PlayTick", "BM_Memcpy_Screen", 0}, {"BM_TitleTick", "BM_Memcpy_Screen", 0}});
     std::printf("\n%-44s %10s %14s\n", "benchmark", "us/tick", "frame budget");
     for (const char* name : {"BM_PlayTick", "BM_TitleTick"}) {
         auto measured = reporter.times.find(name);

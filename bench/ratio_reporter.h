@@ -7,43 +7,64 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
+
+// One line of the table printed after the run: measured / baseline, and the most the ratio may
+// be (0 for no target).
+struct Ratio {
+    std::string measured;
+    std::string baseline;
+    double target;
+};
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Keeps the median of a benchmark's repetitions where it has them, else its one run. Names
+    // are the function's, with its arguments ("scaleColourCanvas/24").
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times[name] = run.GetAdjustedRealTime();
+                fromMedian[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && !fromMedian[name]) {
+                times[name] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Prints "name / baseline" for each pair whose two benchmarks ran.
-    void printRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const {
-        std::printf("\n%-44s %-32s %8s\n", "benchmark", "against", "ratio");
-        for (const auto& pair : pairs) {
-            auto measured = times.find(pair.first);
-            auto baseline = times.find(pair.second);
-            if (measured == times.end() || baseline == times.end()) continue;
-            std::printf("%-44s %-32s %8.3f\n", pair.first.c_str(), pair.second.c_str(),
-                        measured->second / baseline->second);
+    void printRatios(const std::vector<Ratio>& ratios) const {
+        std::printf("\nRatios of wall time per iteration against baselines of this run:\n");
+        for (const Ratio& ratio : ratios) {
+            const auto measured = times.find(ratio.measured);
+            const auto baseline = times.find(ratio.baseline);
+            if (measured == times.end() || baseline == times.end() || baseline->second <= 0) {
+                continue;
+            }
+            const double value = measured->second / baseline->second;
+            std::printf("%-30s / %-30s = %6.3f", ratio.measured.c_str(), ratio.baseline.c_str(),
+                        value);
+            if (ratio.target > 0) {
+                std::printf("  (target at most %.2f: %s)", ratio.target,
+                            value <= ratio.target ? "met" : "MISSED");
+            }
+            std::printf("\n");
         }
     }
 
-    std::map<std::string, double> times;
+    std::map<std::string, double> times;  // in the benchmark's own time unit
+    std::map<std::string, bool> fromMedian;
 };
 
 // The main of a benchmark program that ends with its table of ratios.
-inline int runWithRatios(int argc, char** argv,
-                         const std::vector<std::pair<std::string, std::string>>& pairs) {
+inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(pairs);
+    reporter.printRatios(ratios);
     benchmark::Shutdown();
     return 0;
 }

@@ -93,16 +93,22 @@ void tileWithSdl(benchmark::State& state, bool runLengthEncoded) {
     SDL_FreeSurface(source);
 }
 
-void BM_TileBackground_SdlColourKey(benchmark::State& state) { tileWithSdl(state, false); }
+void BM_TileBackground_SdlColourKey(benchmark::State& state) {
+    tileWithSdl(state, false);
+}
 BENCHMARK(BM_TileBackground_SdlColourKey);
 
-void BM_TileBackground_SdlColourKeyRle(benchmark::State& state) { tileWithSdl(state, true); }
+void BM_TileBackground_SdlColourKeyRle(benchmark::State& state) {
+    tileWithSdl(state, true);
+}
 BENCHMARK(BM_TileBackground_SdlColourKeyRle);
 
-const char* const alienPictures[] = {"assets/commander.png", "assets/red.png",
-                                     "assets/purple.png", "assets/green.png"};
+const char* const alienPictures[] = {"assets/commander.png", "assets/red.png", "assets/purple.png",
+                                     "assets/green.png"};
 
-int kindOfRow(int row) { return row < 3 ? row : 3; }
+int kindOfRow(int row) {
+    return row < 3 ? row : 3;
+}
 
 void BM_Aliens_SpriteDraw(benchmark::State& state) {
     std::vector<Sprite*> kinds;
@@ -145,19 +151,24 @@ void aliensWithSdl(benchmark::State& state, bool runLengthEncoded) {
     for (Canvas* picture : pictures) delete picture;
 }
 
-void BM_Aliens_SdlColourKey(benchmark::State& state) { aliensWithSdl(state, false); }
+void BM_Aliens_SdlColourKey(benchmark::State& state) {
+    aliensWithSdl(state, false);
+}
 BENCHMARK(BM_Aliens_SdlColourKey);
 
-void BM_Aliens_SdlColourKeyRle(benchmark::State& state) { aliensWithSdl(state, true); }
+void BM_Aliens_SdlColourKeyRle(benchmark::State& state) {
+    aliensWithSdl(state, true);
+}
 BENCHMARK(BM_Aliens_SdlColourKeyRle);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runWithRatios(argc, argv,
-                         {{"BM_TileBackground_SpriteDraw", "BM_Memcpy_Screen"},
-                          {"BM_TileBackground_SpriteDraw", "BM_TileBackground_SdlColourKey"},
-                          {"BM_TileBackground_SpriteDraw", "BM_TileBackground_SdlColourKeyRle"},
-                          {"BM_Aliens_SpriteDraw", "BM_Aliens_SdlColourKey"},
-                          {"BM_Aliens_SpriteDraw", "BM_Aliens_SdlColourKeyRle"}});
+    return runWithRatios(
+        argc, argv,
+        {{"BM_TileBackground_SpriteDraw", "BM_Memcpy_Screen", 1.2},
+         {"BM_TileBackground_SpriteDraw", "BM_TileBackground_SdlColourKey", 0},
+         {"BM_TileBackground_SpriteDraw", "BM_TileBackground_SdlColourKeyRle", 1.0},
+         {"BM_Aliens_SpriteDraw", "BM_Aliens_SdlColourKey", 0},
+         {"BM_Aliens_SpriteDraw", "BM_Aliens_SdlColourKeyRle", 1.0}});
 }
