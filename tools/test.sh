@@ -19,6 +19,15 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=ad
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
+step "thread sanitizer: thread wrapper and task pool"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=thread \
+    -DZORVANE_BUILD_BENCHMARKS=OFF -DZORVANE_BUILD_TOOLS=OFF \
+    '-DZORVANE_TEST_GLOBS=tests/os_thread_test.cpp;tests/task_pool_test.cpp' >/dev/null
+cmake --build build-tsan -j"$jobs"
+# The first report ends the test program with a failure.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 exitcode=66" \
+    ctest --test-dir build-tsan --output-on-failure -j"$jobs"
+
 step "fuzzing: the kept regression inputs, then 60 s of each fuzz target"
 bash tools/fuzz.sh 60
 
