@@ -13,36 +13,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/watchdog.h"
 
 namespace {
-
-// Ends the program when a test runs past its limit, so that a hang fails instead of stalling.
-class Watchdog {
-public:
-    explicit Watchdog(int seconds)
-        : guard([this, seconds] {
-              std::unique_lock<std::mutex> lock(mutex);
-              if (!finished.wait_for(lock, std::chrono::seconds(seconds),
-                                     [this] { return done; })) {
-                  std::fprintf(stderr, "test still running after %d s: taken as hung\n", seconds);
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-        }
-        finished.notify_one();
-        guard.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread guard;
-};
 
 // Notes the order in which tasks ran and the thread each ran on.
 struct RunLog {
