@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/memcpy_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "game/alien.h"
 #include "game/game.h"
@@ -99,17 +100,6 @@ void BM_TitleTick(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleTick);
 
-// The least a frame can cost: one copy of the whole screen.
-void BM_Memcpy_Screen(benchmark::State& state) {
-    std::vector<uint32_t> source(screenBytes / 4, 0x123456);
-    std::vector<uint32_t> destination(screenBytes / 4);
-    for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), screenBytes);
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * screenBytes);
-}
 BENCHMARK(BM_Memcpy_Screen);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/memcpy_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "render/canvas.h"
 #include "render/sprite.h"
@@ -61,16 +62,6 @@ void BM_TileBackground_SpriteDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_TileBackground_SpriteDraw);
 
-void BM_Memcpy_Screen(benchmark::State& state) {
-    std::vector<uint32_t> source(screenBytes / 4, 0x123456);
-    std::vector<uint32_t> destination(screenBytes / 4);
-    for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), screenBytes);
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * screenBytes);
-}
 BENCHMARK(BM_Memcpy_Screen);
 
 void tileWithSdl(benchmark::State& state, bool runLengthEncoded) {

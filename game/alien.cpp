@@ -177,19 +177,20 @@ void Alien::stepArcing() {
                            static_cast<double>(arcRadius) * std::sin(static_cast<double>(radians)));
     if (arcAngle < 180.0f || arcAngle > 360.0f) {
         state = Diving;
-        // Aimed from the home slot at a point 200 pixels beside the ship, away from its half.
-        const float towardX = player->x - arcDirection * 200.0f - homeX;
-        const float towardY = player->y - homeY;
-        const float distance = length(towardX, towardY);
-        velocityX = towardX;
-        velocityY = towardY;
-        if (distance != 0.0f) {
-            velocityX = towardX / distance;
-            velocityY = towardY / distance;
-        }
+        const Vec2 aim = aimDirection();
+        velocityX = aim.x;
+        velocityY = aim.y;
         fireTimer = firePeriod;
         diveSpeed = speed;
     }
+}
+
+Vec2 Alien::aimDirection() const {
+    const float towardX = player->x - arcDirection * 200.0f - homeX;
+    const float towardY = player->y - homeY;
+    const float distance = length(towardX, towardY);
+    if (distance == 0.0f) return Vec2{towardX, towardY};
+    return Vec2{towardX / distance, towardY / distance};
 }
 
 void Alien::stepDiving(float deltaMs) {
@@ -197,15 +198,9 @@ void Alien::stepDiving(float deltaMs) {
     // Slows to about a third of its speed; the last step may go a little below and stays there.
     if (diveSpeed > speed * 0.33333334f) diveSpeed -= seconds * 3.0f;
 
-    const float towardX = player->x - arcDirection * 200.0f - homeX;
-    const float towardY = player->y - homeY;
-    const float distance = length(towardX, towardY);
-    aimX = towardX;
-    aimY = towardY;
-    if (distance != 0.0f) {
-        aimX = towardX / distance;
-        aimY = towardY / distance;
-    }
+    const Vec2 aim = aimDirection();
+    aimX = aim.x;
+    aimY = aim.y;
     // Only the horizontal course is steered, and only while it points away from the aim.
     if ((velocityX <= 0.0f && aimX > 0.0f) || (velocityX >= 0.0f && aimX < 0.0f)) {
         velocityX += seconds * 3.0f * speed * aimX;

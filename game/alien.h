@@ -87,6 +87,9 @@ private:
     void stepInFormation(float deltaMs);
     void stepArcing();
     void stepDiving(float deltaMs);
+    // Unit vector from the home slot toward the point 200 pixels beside the ship, away from the
+    // alien's half; left undivided when it has no length.
+    Vec2 aimDirection() const;
     void stepReturning();
     bool stepDestroyed(float deltaMs);
     void drawSelf();
