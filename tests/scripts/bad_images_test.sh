@@ -101,7 +101,10 @@ run_with_box() {
             fail "the program ended with status $exit_status before any ERROR box; stderr: $(head -c 2000 "$scratch/stderr")"
         fi
         tries=$((tries + 1))
-        [ "$tries" -le 20 ] || fail "no window titled ERROR within 20 s"
+        # Generous: a loaded machine may take a while to map the box.
+        [ "$tries" -le 40 ] || fail "no window titled ERROR within 40 s (game window: ${window:-none}; stderr: $(head -c 2000 "$scratch/stderr"))"
+        # A slow start may show the game window late: keep looking for it.
+        [ -n "$window" ] || window=$(find_window Zorvane 1)
         [ -n "$window" ] && timeout 5 xdotool key --window "$window" Return 2>/dev/null
     done
     timeout 10 xdotool key --window "$box" Return || fail "xdotool could not press Return on the box"

@@ -43,7 +43,9 @@ require_program() {
 # Starts Xvfb on a display number it picks itself and exports DISPLAY once it answers.
 start_xvfb() {
     local display_file="$scratch/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
+    # -noreset: the server must not start afresh each time a game ends, or the next game may
+    # connect to a server that is about to drop it.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_file" \
         >"$scratch/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local tries=0
