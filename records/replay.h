@@ -1,0 +1,65 @@
+// Replay: one recorded game, enough to play it again frame for frame, and its file format.
+//
+// The file is little-endian binary:
+//   magic "ZORVREPL", format version (u16), program version (u8 length, 1 to 64 printable
+//   ASCII bytes), seed (u32), pace (f32, 0.125 to 8), frame count (u32, at most maxFrames);
+//   then every frame: its frame time in milliseconds (f32, finite, 0 to maxFrameMs), its key
+//   event count (u8, at most maxEventsPerFrame) and the events (u8 kind: 0 press, 1 release;
+//   u16 scancode below 512); and after every 60th frame the screen checksum (u64). Nothing may
+//   follow the last frame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ReplayKeyEvent {
+    bool pressed;  // false: released
+    uint16_t scancode;
+};
+
+struct ReplayFrame {
+    float deltaMs;        // the frame time the game was given
+    uint32_t firstEvent;  // index into Replay::events
+    uint32_t eventCount;  // the key events routed to the game after the frame
+};
+
+class Replay {
+public:
+    static constexpr uint16_t formatVersion = 1;
+    static constexpr uint32_t checksumInterval = 60;
+    static constexpr uint32_t maxFrames = 60u * 60u * 60u * 24u;  // a day of play
+    static constexpr uint32_t maxEventsPerFrame = 64;
+    static constexpr uint16_t scancodeLimit = 512;
+    static constexpr size_t maxVersionLength = 64;
+    static constexpr float minPace = 0.125f;
+    static constexpr float maxPace = 8.0f;
+    static constexpr float maxFrameMs = 60000.0f;
+    // The largest file the format allows, for the bounded read.
+    static constexpr size_t maxFileBytes = 64u * 1024u * 1024u;
+
+    std::string programVersion;
+    uint32_t seed = 0;
+    float pace = 1.0f;
+    std::vector<ReplayFrame> frames;
+    std::vector<ReplayKeyEvent> events;
+    std::vector<uint64_t> checksums;  // checksums[i] follows frame (i + 1) * 60 - 1
+
+    // Adds a frame with no events yet; keyEvent adds to the newest frame. Past the format's
+    // limits (frames, events in a frame) they return false and add nothing.
+    bool addFrame(float deltaMs);
+    bool addKeyEvent(bool pressed, int32_t scancode);
+
+    std::string serialise() const;
+    // Replaces this replay with the one in bytes. On any fault returns false, leaves the replay
+    // empty and puts a short reason ("cut short in frame 12") in error.
+    bool parse(const std::string& bytes, std::string* error);
+};
+
+// Reads and checks the replay file at path, reading at most Replay::maxFileBytes. On any fault
+// returns false with one line naming the file in error ("Bad replay FILE: cut short in frame 9").
+bool readReplayFile(const std::string& path, Replay* replay, std::string* error);
+
+// The screen checksum the replay keeps: a 64-bit FNV-1a over the pixel words, row by row.
+uint64_t screenChecksum(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch);

@@ -1,0 +1,38 @@
+// ScoreFile: the score table kept on disk as FOLDER/scores, and the lock file FOLDER/scores.lock
+// that every reader and writer holds, so that games running at once all keep their scores.
+// Nothing here ever overwrites a damaged table: it is moved aside as scores.bad-<time> first.
+#pragma once
+
+#include <string>
+
+#include "records/score_entry.h"
+#include "records/score_table.h"
+
+class ScoreFile {
+public:
+    std::string folder;
+    std::string path;      // folder + "/scores"
+    std::string lockPath;  // folder + "/scores.lock"
+
+    explicit ScoreFile(const std::string& folder);
+
+    // Reads the table under the lock. No file: an empty table. A damaged file is moved aside
+    // and the table starts empty, with one line in warning naming both files. Returns false
+    // (empty table, the reason in warning) only when the file could not be read at all or the
+    // damaged one not moved aside. Creates the folder when it is missing.
+    bool load(ScoreTable* table, std::string* warning);
+
+    // Under the lock: reads the table as it is on disk now (another game may have added to it),
+    // adds the entry and writes the result atomically. merged gets the table written and place
+    // the entry's index in it (-1 when it did not make the ten best). A damaged file is first
+    // moved aside as load does (warning, and the write goes on with a fresh table). Returns false
+    // with one line in error when the folder, lock or file cannot be written; the file on disk
+    // then stays as it was.
+    bool add(const ScoreEntry& entry, ScoreTable* merged, int* place, std::string* warning,
+             std::string* error);
+
+private:
+    // Reads under a lock the caller holds. Returns false only when nothing usable was read
+    // and the file could not be put aside.
+    bool readLocked(ScoreTable* table, std::string* warning);
+};

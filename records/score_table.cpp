@@ -1,0 +1,145 @@
+#include "records/score_table.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* header = "zorvane scores 1";
+constexpr const char* columns = "# score difficulty finished-at seconds-played, best first";
+
+// A decimal number of at most 10 digits, no sign, no leading zeros, no more than limit.
+bool parseNumber(const std::string& text, int64_t limit, int64_t* value) {
+    if (text.empty() || text.size() > 10) return false;
+    if (text.size() > 1 && text[0] == '0') return false;
+    int64_t result = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        result = result * 10 + (c - '0');
+    }
+    if (result > limit) return false;
+    *value = result;
+    return true;
+}
+
+bool isDifficulty(const std::string& text) {
+    if (text.empty() || text.size() > ScoreTable::maxDifficultyLength) return false;
+    for (char c : text) {
+        if (c < 'a' || c > 'z') return false;
+    }
+    return true;
+}
+
+// "YYYY-MM-DDTHH:MM:SS" with a month's real length of days (leap years included).
+bool isDateTime(const std::string& text) {
+    static const char pattern[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != sizeof pattern - 1) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i]) return false;
+    }
+    auto field = [&text](size_t at, size_t length) {
+        int value = 0;
+        for (size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const int year = field(0, 4), month = field(5, 2), day = field(8, 2);
+    const int hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+    if (year < 1970 || month < 1 || month > 12 || hour > 23 || minute > 59 || second > 60) {
+        return false;
+    }
+    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int days = monthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day >= 1 && day <= days;
+}
+
+std::vector<std::string> splitOnSpaces(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == ' ') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+}  // namespace
+
+int ScoreTable::add(const ScoreEntry& entry) {
+    size_t place = 0;
+    while (place < entries.size() && entries[place].score >= entry.score) ++place;
+    if (place >= capacity) return -1;
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(place), entry);
+    if (entries.size() > capacity) entries.resize(capacity);
+    return static_cast<int>(place);
+}
+
+int64_t ScoreTable::best() const {
+    return entries.empty() ? 0 : entries.front().score;
+}
+
+std::string ScoreTable::serialise() const {
+    std::string text = std::string(header) + "\n" + columns + "\n";
+    for (const ScoreEntry& entry : entries) {
+        text += std::to_string(entry.score) + " " + entry.difficulty + " " + entry.finishedAt +
+                " " + std::to_string(entry.secondsPlayed) + "\n";
+    }
+    return text;
+}
+
+bool ScoreTable::parse(const std::string& text, std::string* error) {
+    entries.clear();
+    auto damaged = [this, error](size_t line, const char* reason) {
+        entries.clear();
+        if (error != nullptr) {
+            *error = line > 0 ? "line " + std::to_string(line) + ": " + reason : reason;
+        }
+        return false;
+    };
+    if (text.size() > maxFileBytes) return damaged(0, "too large");
+    if (text.empty()) return damaged(0, "empty");
+    if (text.back() != '\n') return damaged(0, "cut short (no newline at the end)");
+    for (char c : text) {
+        if (c != '\n' && (c < ' ' || c > '~')) return damaged(0, "bytes that are not text");
+    }
+    size_t lineNumber = 0;
+    size_t start = 0;
+    std::vector<ScoreEntry> read;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (lineNumber == 1) {
+            if (line != header) return damaged(1, "not a score table (bad first line)");
+            continue;
+        }
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> fields = splitOnSpaces(line);
+        if (fields.size() != 4) return damaged(lineNumber, "not four fields");
+        ScoreEntry entry;
+        if (!parseNumber(fields[0], maxScore, &entry.score)) {
+            return damaged(lineNumber, "bad score");
+        }
+        if (!isDifficulty(fields[1])) return damaged(lineNumber, "bad difficulty");
+        if (!isDateTime(fields[2])) return damaged(lineNumber, "bad date and time");
+        entry.difficulty = fields[1];
+        entry.finishedAt = fields[2];
+        if (!parseNumber(fields[3], maxSeconds, &entry.secondsPlayed)) {
+            return damaged(lineNumber, "bad seconds played");
+        }
+        if (read.size() == capacity) return damaged(lineNumber, "more than ten games");
+        read.push_back(entry);
+    }
+    // A table put in another order by hand is still a table: sorted as add would have it.
+    for (const ScoreEntry& entry : read) add(entry);
+    return true;
+}
+
+bool ScoreTable::isValid(const ScoreEntry& entry) {
+    return entry.score >= 0 && entry.score <= maxScore && entry.secondsPlayed >= 0 &&
+           entry.secondsPlayed <= maxSeconds && isDifficulty(entry.difficulty) &&
+           isDateTime(entry.finishedAt);
+}

@@ -1,0 +1,108 @@
+// The score table: its order, its limits, and its text form read back, including the files a
+// person might write by hand.
+#include "records/score_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+ScoreEntry game(int64_t score, const char* finishedAt = "2026-12-12T19:03:44") {
+    return {score, "normal", finishedAt, 90};
+}
+
+TEST(ScoreTableTest, KeepsTheTenBestWithEarlierTiesFirst) {
+    ScoreTable table;
+    EXPECT_EQ(table.best(), 0);
+    EXPECT_EQ(table.add(game(100, "2026-01-01T00:00:00")), 0);
+    EXPECT_EQ(table.add(game(300)), 0);
+    EXPECT_EQ(table.add(game(100, "2026-01-02T00:00:00")), 2);  // below the equal score kept
+    for (int i = 0; i < 7; ++i) table.add(game(50 + i));
+    ASSERT_EQ(table.entries.size(), 10u);
+    EXPECT_EQ(table.best(), 300);
+    EXPECT_EQ(table.entries[1].finishedAt, "2026-01-01T00:00:00");
+    EXPECT_EQ(table.entries[2].finishedAt, "2026-01-02T00:00:00");
+    EXPECT_EQ(table.add(game(50)), -1);  // ties with the last: not in
+    EXPECT_EQ(table.entries.back().score, 50);
+    EXPECT_EQ(table.add(game(51)), 9);  // pushes the last out
+    ASSERT_EQ(table.entries.size(), 10u);
+    EXPECT_EQ(table.entries.back().score, 51);
+}
+
+TEST(ScoreTableTest, TextRoundTripsAndReadsAsDocumented) {
+    ScoreTable table;
+    table.add({2147483647, "hard", "2024-02-29T23:59:60", 999999999});
+    table.add({0, "easy", "1970-01-01T00:00:00", 0});
+    const std::string text = table.serialise();
+    EXPECT_EQ(text,
+              "zorvane scores 1\n"
+              "# score difficulty finished-at seconds-played, best first\n"
+              "2147483647 hard 2024-02-29T23:59:60 999999999\n"
+              "0 easy 1970-01-01T00:00:00 0\n");
+    ScoreTable back;
+    std::string error;
+    ASSERT_TRUE(back.parse(text, &error)) << error;
+    ASSERT_EQ(back.entries.size(), 2u);
+    EXPECT_EQ(back.serialise(), text);
+
+    // Comments, empty lines and another order, as a person may leave them.
+    ASSERT_TRUE(
+        back.parse("zorvane scores 1\n\n# mine\n5 easy 2026-01-01T00:00:00 3\n"
+                   "7 hard 2026-01-01T00:00:01 4\n",
+                   &error))
+        << error;
+    ASSERT_EQ(back.entries.size(), 2u);
+    EXPECT_EQ(back.entries[0].score, 7);
+    EXPECT_EQ(back.entries[1].difficulty, "easy");
+    ASSERT_TRUE(back.parse("zorvane scores 1\n", &error)) << error;
+    EXPECT_TRUE(back.entries.empty());
+}
+
+// Every kind of damage is refused as a whole, with a reason that says where.
+TEST(ScoreTableTest, DamagedTextIsRefused) {
+    const std::string head = "zorvane scores 1\n";
+    const std::string good = "10 normal 2026-12-12T19:03:44 90\n";
+    std::string eleven = head;
+    for (int i = 0; i < 11; ++i) eleven += good;
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"", "empty"},
+        {head + good.substr(0, 20), "cut short"},
+        {"zorvane scores 2\n" + good, "line 1: not a score table"},
+        {"Zorvane scores 1\n", "line 1"},
+        {std::string("\x89PNG\r\n\x1a\n", 8), "not text"},
+        {head + std::string("10 normal\0 x\n", 13), "not text"},
+        {head + std::string(4100, '#') + "\n", "too large"},
+        {eleven, "line 12: more than ten games"},
+        {head + "10 normal 2026-12-12T19:03:44\n", "line 2: not four fields"},
+        {head + "10  normal 2026-12-12T19:03:44 90\n", "line 2: not four fields"},
+        {head + "10 normal 2026-12-12T19:03:44 90 \n", "line 2: not four fields"},
+        {head + "-10 normal 2026-12-12T19:03:44 90\n", "line 2: bad score"},
+        {head + "010 normal 2026-12-12T19:03:44 90\n", "line 2: bad score"},
+        {head + "2147483648 normal 2026-12-12T19:03:44 90\n", "line 2: bad score"},
+        {head + "99999999999999999999 normal 2026-12-12T19:03:44 90\n", "line 2: bad score"},
+        {head + "1e5 normal 2026-12-12T19:03:44 90\n", "line 2: bad score"},
+        {head + "10 Normal 2026-12-12T19:03:44 90\n", "line 2: bad difficulty"},
+        {head + "10 abcdefghijklmnopq 2026-12-12T19:03:44 90\n", "line 2: bad difficulty"},
+        {head + "10 normal 2026-13-12T19:03:44 90\n", "line 2: bad date"},
+        {head + "10 normal 2025-02-29T19:03:44 90\n", "line 2: bad date"},
+        {head + "10 normal 2026-12-12 19:03:44 90\n", "line 2: not four fields"},
+        {head + "10 normal 2026-12-12T24:03:44 90\n", "line 2: bad date"},
+        {head + "10 normal 2026-12-12T19:03:44 1000000000\n", "line 2: bad seconds"},
+        {head + good + "10 normal 2026-12-12T19:03:44 x\n", "line 3: bad seconds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        ScoreTable table;
+        table.add(game(5));
+        std::string error;
+        EXPECT_FALSE(table.parse(c.text, &error));
+        EXPECT_TRUE(table.entries.empty());
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+}  // namespace
