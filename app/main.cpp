@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/data_folder.h"
 #include "platform/fatal_error.h"
 #include "render/canvas.h"
 
@@ -91,6 +92,9 @@ int main(int argc, char* argv[]) {
         renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
     if (texture == nullptr) return failWithSdlError("Cannot create the screen texture");
 
+    // Where the pictures are read from; when nowhere has them, the first picture's error says
+    // where it looked.
+    findDataFolder();
     Game* game = new Game();
     game->screen = screen;
 

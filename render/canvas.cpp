@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/data_folder.h"
 #include "platform/fatal_error.h"
 
 namespace {
@@ -218,10 +220,10 @@ void noteLibraryMessage(FREE_IMAGE_FORMAT, const char*) {
     libraryComplained = true;
 }
 
-[[noreturn]] void failWithPath(const char* format, const char* path) {
-    // Long enough for any path the system allows; snprintf cuts anything longer safely.
-    char message[4200];
-    std::snprintf(message, sizeof message, format, path);
+[[noreturn]] void failWithPath(const char* what, const char* path, const char* note = "") {
+    // Long enough for any path the system allows, twice; snprintf cuts anything longer safely.
+    char message[8400];
+    std::snprintf(message, sizeof message, "%s: %s%s", what, path, note);
     fatalError(message);
 }
 
@@ -247,11 +249,13 @@ Canvas::Canvas(int32_t width, int32_t height)
 Canvas::Canvas(const char* path)
     : pixels(nullptr), width(0), height(0), pitch(0), ownsPixels(true) {
     initCharset();
+    // Relative paths are read from the data folder the program found at start-up.
+    const std::string found = dataPath(path);
     // Only tests that the file is there; the loader reads it by name.
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) failWithPath("File not found: %s", path);
+    std::FILE* file = std::fopen(found.c_str(), "rb");
+    if (file == nullptr) failWithPath("File not found", found.c_str(), dataSearchNote());
     std::fclose(file);
-    if (!loadImage(path)) failWithPath("Cannot read image: %s", path);
+    if (!loadImage(found.c_str())) failWithPath("Cannot read image", found.c_str());
 }
 
 Canvas::~Canvas() {

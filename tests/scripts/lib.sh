@@ -62,10 +62,11 @@ start_xvfb() {
     info "Xvfb running on $DISPLAY"
 }
 
-# Starts the program in the given folder (its assets/ are read from there), output to scratch.
+# Starts the program (ZORVANE unless a second argument names another) in the given folder (its
+# assets/ are read from there), output to scratch.
 start_game() {
-    local folder=$1
-    (cd "$folder" && exec setsid "$ZORVANE") >"$scratch/stdout" 2>"$scratch/stderr" &
+    local folder=$1 program=${2:-$ZORVANE}
+    (cd "$folder" && exec setsid "$program") >"$scratch/stdout" 2>"$scratch/stderr" &
     game_pid=$!
 }
 
@@ -160,4 +161,29 @@ expect_text() {
     wrong=$(text_mismatches "$name" "$left" "$top" "$text")
     info "\"$text\" at ($left, $top): $wrong wrong pixels"
     [ "$wrong" -eq 0 ] || fail "\"$text\" is not drawn at ($left, $top) of the $name screenshot"
+}
+
+# Starts the game in the given folder (as start_game) and checks the title screen as a player sees
+# it ("Press start" drawn over the backdrop), then that Escape quits with exit status 0.
+expect_title_then_escape() {
+    local window
+    start_game "$@"
+    window=$(find_window Zorvane 20)
+    [ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+    sleep 1.5  # a good many frames, so the title screen is drawn
+    # Looked up again: the window first found may be replaced while the renderer starts.
+    window=$(find_window Zorvane 5)
+    [ -n "$window" ] || fail "the window titled Zorvane is gone; stderr: $(cat "$scratch/stderr")"
+    screenshot "$window" title
+    expect_text title 375 300 "press start"
+    local distinct
+    distinct=$(awk '$2 >= 380 && $1 % 7 == 3 && $2 % 11 == 5 && !seen[$3]++' "$scratch/title.txt" |
+        wc -l)
+    [ "$distinct" -ge 20 ] || fail "only $distinct colours below the text: no backdrop"
+    timeout 10 xdotool keydown --window "$window" Escape || fail "xdotool could not send Escape"
+    wait_for_exit 10
+    # Let go of the key, or the next game on this server finds it held and quits at once.
+    timeout 10 xdotool keyup Escape
+    [ "$exit_status" -eq 0 ] ||
+        fail "exit status $exit_status after Escape; stderr: $(cat "$scratch/stderr")"
 }
