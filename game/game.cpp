@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "game/alien.h"
@@ -35,6 +36,9 @@ void Game::init() {
 }
 
 void Game::tick(float deltaMs) {
+    // A frame time that is not a finite, non-negative number would carry NaN or infinity into
+    // every position: such a frame is taken as no time at all.
+    if (!std::isfinite(deltaMs) || deltaMs < 0.0f) deltaMs = 0.0f;
     const int32_t w = screen->width;
     const int32_t h = screen->height;
 

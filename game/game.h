@@ -25,14 +25,17 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Called once, on the first frame: builds the starfield and loads the background.
+    // Called once, on the first frame: builds the starfield and loads the background. A second
+    // call would lose the first starfield: the caller's duty.
     void init();
-    // Called once a frame with the duration of the previous tick: draws the whole frame.
+    // Called once a frame with the duration of the previous tick: draws the whole frame. A
+    // duration that is not a finite, non-negative number counts as 0.
     void tick(float deltaMs);
     // Called for every key press and release, with SDL scancodes.
     void keyDown(int32_t scancode);
     void keyUp(int32_t scancode);
-    // Called once after the frame loop: releases what the game owns.
+    // Called once after the frame loop: releases what the game owns. The game is not used again
+    // after it (it is not ready for another init or tick): the caller's duty.
     void shutdown();
 
     // Builds a game in the order formation, ship, alien chain, reading their pictures from disk.

@@ -343,24 +343,27 @@ void Canvas::drawLine(float x0, float y0, float x1, float y1, uint32_t colour) {
     const float dy = y1 - y0;
     float steps = std::fabs(dx);
     if (std::fabs(dy) > std::fabs(dx)) steps = std::fabs(dy);
-    const float inc = 1.0f / steps;
-    const float xStep = inc * dx;
-    const float yStep = inc * dy;
     const int32_t count = static_cast<int32_t>(steps);
 
-    float x = x0;
-    float y = y0;
+    // Each pixel's position is computed from the start rather than by repeated addition, whose
+    // rounding error would drop the far end of some whole-number lines. Ends that coincide give
+    // steps 0: only i = 0 is visited, and it needs no division.
+    const double startX = x0;
+    const double startY = y0;
+    const double spanX = dx;
+    const double spanY = dy;
+    const double stepCount = steps;
     for (int32_t i = 0; i <= count; ++i) {
-        // The position is advanced by repeated addition, so rounding may carry the last pixel
-        // a hair past the far end: test each pixel rather than trust the ends.
+        const double x = i == 0 ? startX : startX + i * spanX / stepCount;
+        const double y = i == 0 ? startY : startY + i * spanY / stepCount;
         const int32_t px = static_cast<int32_t>(x);
         const int32_t py = static_cast<int32_t>(y);
+        // Both ends are on the canvas, but each pixel is still tested so that no rounding can
+        // ever carry one off it.
         if (static_cast<uint32_t>(px) < static_cast<uint32_t>(width) &&
             static_cast<uint32_t>(py) < static_cast<uint32_t>(height)) {
             pixels[static_cast<ptrdiff_t>(py) * pitch + px] = colour;
         }
-        x += xStep;
-        y += yStep;
     }
 }
 

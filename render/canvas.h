@@ -37,7 +37,9 @@ public:
     // Primitives. Colours are written unchanged, top byte included.
     void clear(uint32_t colour);
     void plot(int32_t x, int32_t y, uint32_t colour);
-    // Drops the whole line when an end lies off the canvas or is not a finite number.
+    // Drops the whole line when an end lies off the canvas or is not a finite number. Steps
+    // along the longer axis: pixel i is at start + i * (end - start) / steps, cut toward zero, so
+    // a line between whole-number points covers both of them; ends that coincide set one pixel.
     void drawLine(float x0, float y0, float x1, float y1, uint32_t colour);
     // Outline with both corners inclusive; each edge is kept or dropped on its own.
     void drawRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
@@ -46,6 +48,8 @@ public:
 
     // Built-in 5x5 text: each dot gets a black shadow beneath it, 6 pixels per character.
     void initCharset();
+    // Copies five bytes of each row into slot index (0 to 49; others are ignored). Each row must
+    // hold at least five bytes: the caller's duty, as the copy does not look for an end.
     void setGlyph(int index, const char* row0, const char* row1, const char* row2, const char* row3,
                   const char* row4);
     // Clipped per pixel at the canvas edges.

@@ -1,6 +1,7 @@
 #include "render/image_font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -131,10 +132,14 @@ void ImageFont::printCentred(Canvas* destination, const char* text, int32_t y) c
 
 int32_t ImageFont::textWidth(const char* text) const {
     if (text == nullptr) return 0;
-    int32_t width = 0;
+    // Summed in 64 bits: a long text of wide glyphs passes the 32-bit range, and the width then
+    // stays at the largest 32-bit value.
+    constexpr int64_t widest = INT32_MAX;
+    int64_t width = 0;
     for (const unsigned char* byte = reinterpret_cast<const unsigned char*>(text); *byte != 0;
          ++byte) {
-        width += *byte == ' ' ? spaceAdvance : glyphWidth[charMap[*byte]] + glyphSpacing;
+        width += *byte == ' ' ? spaceAdvance : int64_t{glyphWidth[charMap[*byte]]} + glyphSpacing;
+        if (width >= widest) return INT32_MAX;
     }
-    return width;
+    return static_cast<int32_t>(width);
 }

@@ -33,9 +33,11 @@ public:
     // that reaches the destination's right edge. Every pixel is also clipped to the destination,
     // so `clipRight`, which asks for clipping at the right edge, changes nothing.
     void print(Canvas* destination, const char* text, int32_t x, int32_t y, bool clipRight) const;
-    // Draws the text centred horizontally on the destination.
+    // Draws the text centred horizontally on the destination; a text too wide to measure
+    // (textWidth INT32_MAX) starts far left of it and shows only what reaches it.
     void printCentred(Canvas* destination, const char* text, int32_t y) const;
-    // The pixels print advances over the text, the 2 after the last glyph included.
+    // The pixels print advances over the text, the 2 after the last glyph included; INT32_MAX
+    // for a text wider than that.
     int32_t textWidth(const char* text) const;
 
 private:

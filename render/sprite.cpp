@@ -79,7 +79,15 @@ Sprite::Sprite(Canvas* image, uint32_t frameCount)
     frameWidth = static_cast<int32_t>(static_cast<uint32_t>(image->width) / frameCount);
     frameHeight = image->height;
     stride = image->width;
-    buildRowStarts();
+    try {
+        buildRowStarts();
+    } catch (...) {
+        // The destructor does not run for a constructor that throws: the picture the sprite
+        // took over is released here (buildRowStarts has released its own tables).
+        delete image;
+        this->image = nullptr;
+        throw;
+    }
 }
 
 Sprite::~Sprite() {
@@ -100,10 +108,17 @@ void Sprite::releaseRowTables() {
 void Sprite::buildRowStarts() {
     releaseRowTables();  // a rebuild after the picture changed replaces the old tables
     const size_t rows = static_cast<size_t>(std::max(frameHeight, 0));
-    rowStarts = new int32_t*[frameCount];
-    rowSpans = new RowSpan[frameCount * rows];
+    try {
+        // Null entries until each row table is made, so that a failure part way releases only
+        // the tables that exist.
+        rowStarts = new int32_t*[frameCount]();
+        rowSpans = new RowSpan[static_cast<size_t>(frameCount) * rows];
+        for (uint32_t f = 0; f < frameCount; ++f) rowStarts[f] = new int32_t[rows];
+    } catch (...) {
+        releaseRowTables();
+        throw;
+    }
     for (uint32_t f = 0; f < frameCount; ++f) {
-        rowStarts[f] = new int32_t[rows];
         RowSpan* spans = rowSpans + f * rows;
         for (size_t r = 0; r < rows; ++r) {
             const uint32_t* row = image->pixels + r * stride + f * frameWidth;
@@ -129,6 +144,7 @@ const Sprite::RowSpan* Sprite::rowSpansOf(uint32_t f) const {
 }
 
 void Sprite::draw(int32_t x, int32_t y, Canvas* destination) const {
+    if (destination == nullptr) return;
     const int32_t fw = frameWidth;
     const int32_t fh = frameHeight;
     const int32_t w = destination->width;
@@ -150,6 +166,7 @@ void Sprite::draw(int32_t x, int32_t y, Canvas* destination) const {
 }
 
 void Sprite::drawScaled(int32_t x, int32_t y, int32_t w, int32_t h, Canvas* destination) const {
+    if (destination == nullptr || destination->pixels == nullptr) return;
     if (w < 1 || h < 1 || frameWidth <= 0 || frameHeight <= 0) return;
     // Only the part of the w x h rectangle that lies on the destination is visited.
     const int64_t iBegin = std::max<int64_t>(0, -int64_t{x});

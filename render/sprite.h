@@ -24,17 +24,26 @@ public:
     Canvas* image;
 
     // Takes ownership of the picture. A null picture or a frame count of 0 is refused with
-    // std::invalid_argument (the picture, if any, is released first).
+    // std::invalid_argument, and row tables that cannot be allocated (a huge frame count) with
+    // std::bad_alloc; either way the picture, if any, is released first. The picture's pitch
+    // must equal its width, as for every canvas that allocates or loads its own pixels: the
+    // caller's duty, as the sprite steps from row to row by the width.
     Sprite(Canvas* image, uint32_t frameCount);
     ~Sprite();
 
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
 
-    // Draws the current frame with its top-left pixel at (x, y), clipped.
+    // Draws the current frame with its top-left pixel at (x, y), clipped. A null or empty
+    // destination is ignored.
     void draw(int32_t x, int32_t y, Canvas* destination) const;
-    // Stretches the first frame to w x h at (x, y); copy only, clipped per pixel.
+    // Stretches the first frame to w x h at (x, y); copy only, clipped per pixel. A null or
+    // empty destination is ignored.
     void drawScaled(int32_t x, int32_t y, int32_t w, int32_t h, Canvas* destination) const;
+    // Rebuilds the row tables from the picture. After swapping in another picture the caller
+    // first sets frameWidth, frameHeight and stride for it: the tables are read from the picture
+    // with those sizes. If the tables cannot be allocated it throws std::bad_alloc and leaves
+    // none, and the sprite must then not be drawn.
     void buildRowStarts();
 
     // What draw needs beyond rowStarts, per frame and row, built with it: where the row's

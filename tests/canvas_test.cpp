@@ -139,6 +139,70 @@ TEST(CanvasDrawLine, NeverLeavesTheCanvasAtTheFarEdge) {
     }
 }
 
+TEST(CanvasDrawLine, WholeNumberLinesCoverEveryPixelFromEndToEnd) {
+    // Every length in each direction. Each line's pixels are checked and put back, and the
+    // canvas must then be untouched: no pixel beside the line was set either.
+    const struct {
+        const char* name;
+        int width, height;
+        int startX, startY;  // in units of the length: the line runs from start to start + step
+        int stepX, stepY;
+        int longest;
+    } cases[] = {
+        {"right", 4097, 1, 0, 0, 1, 0, 4096},
+        {"left", 4097, 1, 1, 0, -1, 0, 4096},
+        {"down", 1, 4097, 0, 0, 0, 1, 4096},
+        {"up", 1, 4097, 0, 1, 0, -1, 4096},
+        {"diagonal", 1025, 1025, 0, 0, 1, 1, 1024},
+        {"other diagonal", 1025, 1025, 1, 0, -1, 1, 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(c.width, c.height);
+        canvas.clear(background);
+        int missed = 0;
+        for (int length = 0; length <= c.longest; ++length) {
+            const int x0 = c.startX * length, y0 = c.startY * length;
+            canvas.drawLine(static_cast<float>(x0), static_cast<float>(y0),
+                            static_cast<float>(x0 + c.stepX * length),
+                            static_cast<float>(y0 + c.stepY * length), ink);
+            for (int i = 0; i <= length; ++i) {
+                uint32_t& pixel =
+                    canvas.pixels[(y0 + c.stepY * i) * canvas.pitch + x0 + c.stepX * i];
+                if (pixel != ink && ++missed <= 3) {
+                    ADD_FAILURE() << "length " << length << " misses pixel " << i;
+                }
+                pixel = background;
+            }
+        }
+        EXPECT_EQ(missed, 0);
+        EXPECT_TRUE(changedPixels(canvas).empty()) << "a pixel off the line was set";
+    }
+}
+
+TEST(CanvasDrawRect, OutlineCoversBothCornersInclusive) {
+    const struct {
+        int x0, y0, x1, y1;
+    } cases[] = {
+        {0, 0, 41, 41},    // its far corner was once lost to rounding
+        {1, 2, 58, 57},    // touching the last row and column
+        {5, 9, 46, 9},     // one row high: a line
+        {7, 7, 7, 7},      // one pixel
+        {3, 4, 4, 7},      // the game's bullet
+        {10, 10, 11, 11},  // the game's particles and stars
+    };
+    Canvas canvas(60, 58);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1);
+        canvas.clear(background);
+        canvas.drawRect(c.x0, c.y0, c.x1, c.y1, ink);
+        std::set<Pixel> outline;
+        for (int x = c.x0; x <= c.x1; ++x) outline.insert({x, c.y0}), outline.insert({x, c.y1});
+        for (int y = c.y0; y <= c.y1; ++y) outline.insert({c.x0, y}), outline.insert({c.x1, y});
+        EXPECT_EQ(changedPixels(canvas), outline);
+    }
+}
+
 TEST(CanvasDrawRect, DropsOnlyTheEdgesThatLeaveTheCanvas) {
     Canvas canvas(20, 20);
     canvas.clear(background);

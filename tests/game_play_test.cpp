@@ -2,7 +2,9 @@
 // screen, the routing of keys and restarting. Long random play is in soak_test.cpp.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,46 @@ TEST(GamePlayTest, OnlyReturnRestartsFromGameOver) {
     EXPECT_TRUE(showsText(session.screen, "Game Over", 375, 320));
     session.game.keyDown(keyReturn);
     EXPECT_EQ(session.game.player->lives(), 3);
+}
+
+// One number per frame: a 64-bit FNV-1a hash of the screen.
+uint64_t screenHash(const Canvas& screen) {
+    uint64_t hash = 14695981039346656037ull;
+    for (int i = 0; i < screen.width * screen.height; ++i) {
+        hash = (hash ^ screen.pixels[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// A game with a burst of the ship and of an alien under way, ticked with `odd` every third frame;
+// the screen of every frame.
+std::vector<uint64_t> playWithOddFrameTimes(float odd) {
+    PlaySession session(37);
+    session.game.tick(frameMs);
+    session.game.player->explode();
+    session.aliens()[20]->explode();
+    std::vector<uint64_t> frames;
+    for (int frame = 0; frame < 150; ++frame) {
+        session.game.tick(frame % 3 == 1 ? odd : frameMs);
+        frames.push_back(screenHash(session.screen));
+    }
+    return frames;
+}
+
+TEST(GamePlayTest, AFrameTimeThatIsNotAFiniteNonNegativeNumberCountsAsZero) {
+    const std::vector<uint64_t> zero = playWithOddFrameTimes(0.0f);
+    const float odd[] = {
+        std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), -frameMs,
+        -std::numeric_limits<float>::max(),      -std::numeric_limits<float>::denorm_min()};
+    for (float delta : odd) {
+        SCOPED_TRACE(delta);
+        const std::vector<uint64_t> frames = playWithOddFrameTimes(delta);
+        ASSERT_EQ(frames.size(), zero.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            ASSERT_EQ(frames[i], zero[i]) << "frame " << i;
+        }
+    }
 }
 
 }  // namespace

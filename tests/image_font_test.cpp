@@ -264,6 +264,50 @@ TEST(ImageFontTest, PrintCentredStartsAtHalfTheSpareWidth) {
     delete font;
 }
 
+// One glyph 16,000 pixels wide: 134,200 of them measure just under the 32-bit range.
+TEST(ImageFontTest, TextWidthOfAVeryLongTextStopsAtTheLargest32BitValue) {
+    constexpr int32_t wide = 16000;
+    Canvas* strip = new Canvas(wide + 1, 2);
+    strip->clear(0x00102030);
+    for (int32_t row = 0; row < 2; ++row) strip->pixels[row * strip->pitch + wide] = 0;
+    ImageFont font(strip, "w");
+    ASSERT_EQ(font.glyphWidth[0], wide);
+
+    const struct {
+        size_t length;
+        int32_t width;
+    } cases[] = {
+        {134200, 134200 * (wide + 2)},
+        {134201, INT32_MAX},
+        {140000, INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(font.textWidth(std::string(c.length, 'w').c_str()), c.width);
+    }
+
+    // Centred, it starts half the largest width left of the middle, and draws nowhere else.
+    const std::string text(140000, 'w');
+    constexpr int32_t width = 30, height = 4, border = 2, pitch = width + 2 * border;
+    std::vector<uint32_t> guarded(static_cast<size_t>(pitch) * (height + 2 * border), 0xAA203040);
+    Canvas destination(width, height, guarded.data() + border * pitch + border, pitch);
+    font.printCentred(&destination, text.c_str(), 1);
+    std::vector<uint32_t> placed(guarded.size(), 0xAA203040);
+    Canvas reference(width, height, placed.data() + border * pitch + border, pitch);
+    font.print(&reference, text.c_str(), (width - INT32_MAX) / 2, 1, false);
+    EXPECT_EQ(guarded, placed);
+    EXPECT_NE(guarded, std::vector<uint32_t>(guarded.size(), 0xAA203040)) << "text reaches it";
+    for (int32_t y = 0; y < height + 2 * border; ++y) {
+        for (int32_t x = 0; x < pitch; ++x) {
+            const bool inside =
+                x >= border && x < border + width && y >= border && y < border + height;
+            if (!inside) {
+                EXPECT_EQ(guarded[y * pitch + x], 0xAA203040u) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(ImageFontTest, LoadsItsStripFromAFile) {
     ScratchFolder folder;
     ASSERT_FALSE(folder.root.empty());

@@ -222,4 +222,20 @@ TEST(SpriteDrawScaled, ClipsAtTheEdgesAndIgnoresEmptySizes) {
     for (int i = 0; i < 400; ++i) ASSERT_EQ(window.pixels[i], background);
 }
 
+TEST(SpriteDraw, IgnoresANullOrEmptyDestination) {
+    Sprite sprite(randomPicture(6, 4, 3), 1);
+    Canvas empty(0, 0);
+    for (Canvas* destination : {static_cast<Canvas*>(nullptr), &empty}) {
+        SCOPED_TRACE(destination == nullptr ? "null" : "empty");
+        for (uint32_t flags : {0u, uint32_t{Sprite::Additive}}) {
+            sprite.flags = flags;
+            sprite.draw(0, 0, destination);
+            sprite.draw(-2, -1, destination);
+        }
+        sprite.drawScaled(0, 0, 12, 8, destination);
+        sprite.drawScaled(-3, -3, 5, 5, destination);
+    }
+    EXPECT_EQ(empty.pixels, nullptr);
+}
+
 }  // namespace
