@@ -26,7 +26,8 @@ Game::Game()
       formation(nullptr),
       firstAlien(nullptr),
       screen(nullptr),
-      started(false) {}
+      started(false),
+      events(nullptr) {}
 
 void Game::init() {
     starfield = new Star(screen, 0);
@@ -95,6 +96,7 @@ void Game::start() {
     firstAlien =
         new Alien(formation->commanderImage, screen, formation, nullptr, player, Commander);
     started = true;
+    raise(GameEvent::GameStarted);
 }
 
 void Game::restart() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/game_event_queue.h"
+
 class Alien;
 class Canvas;
 class Formation;
@@ -19,6 +21,7 @@ public:
     Alien* firstAlien;     // owned, from start
     Canvas* screen;        // the frame loop's screen canvas, not owned
     bool started;
+    GameEventQueue* events;  // not owned; null while nobody listens
 
     Game();
 
@@ -46,6 +49,10 @@ public:
     void restart();
     // Lives and score along the top edge.
     void drawHud();
+    // Tells the listener, if there is one. Nothing the game computes depends on it.
+    void raise(GameEvent event) {
+        if (events != nullptr) events->push(event);
+    }
 
 private:
     // Releases the alien chain, the formation and the ship of the current game, in that order.

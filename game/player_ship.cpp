@@ -121,6 +121,7 @@ void PlayerShip::fire() {
     bullet->y = y;
     bullet->dx = 0.0f;
     bullet->dy = -1.0f;
+    game->raise(GameEvent::PlayerFired);
 }
 
 void PlayerShip::explode() {
@@ -129,4 +130,6 @@ void PlayerShip::explode() {
     delete explosion;
     // At the top-left corner, not the middle. Short of memory the ship is lost without a burst.
     explosion = Explosion::createBurst(screen, x, y);
+    game->raise(GameEvent::ShipHit);
+    if (livesLeft == 0) game->raise(GameEvent::GameOver);
 }
