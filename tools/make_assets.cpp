@@ -2,7 +2,11 @@
 // the tiling backdrop, the four kinds of alien and the player's ship. Everything is computed from
 // fixed shapes and integer hashing, so every run writes the same bytes.
 //
-// Usage: make_assets <output-folder>     (from the repository root: make_assets assets)
+// With --icons it writes the program's icons instead: the ship at 32, 64, 128 and 256 pixels.
+//
+// Usage: make_assets <output-folder>             (from the repository root: make_assets assets)
+//        make_assets --icons <output-folder>     (from the repository root: make_assets --icons
+//        dist/icons)
 
 #include <FreeImage.h>
 
@@ -238,7 +242,14 @@ Shape stroke(std::vector<std::pair<float, float>> points, float halfWidth) {
 
 class SpriteBuilder {
 public:
-    SpriteBuilder(int w, int h) : width(w), height(h), layerOf(static_cast<size_t>(w) * h, -1) {}
+    // Shapes are designed on w x h units; the picture is pixelsAcross wide (w when 0), so the same
+    // shapes make a larger picture, as for the program's icons.
+    SpriteBuilder(int w, int h, int pixelsAcross = 0)
+        : designWidth(w),
+          designHeight(h),
+          width(pixelsAcross > 0 ? pixelsAcross : w),
+          height(pixelsAcross > 0 ? pixelsAcross * h / w : h),
+          layerOf(static_cast<size_t>(width) * height, -1) {}
 
     int addMaterial(const Material& material) {
         materials.push_back(material);
@@ -294,6 +305,8 @@ private:
         Shape shape;
         int material;
     };
+    int designWidth;
+    int designHeight;
     int width;
     int height;
     std::vector<int> layerOf;  // topmost layer of every pixel, -1 where nothing is painted
@@ -304,13 +317,15 @@ private:
     bool isEmpty(int x, int y) const {
         return x < 0 || y < 0 || x >= width || y >= height || layerOf[index(x, y)] < 0;
     }
-    // Shapes are designed on the full sprite size and drawn a pixel smaller on every side, so that
-    // the outermost ring of pixels stays see-through.
+    // Shapes are designed on the full sprite size and drawn a unit smaller on every side, so that
+    // the outermost ring stays see-through. At the design size a unit is a pixel and every factor
+    // of `unit` is exactly 1, so the game's pictures come out as they always have.
     float heightOf(const Shape& shape, float x, float y) const {
-        float scale = static_cast<float>(width) / static_cast<float>(width - 2);
-        float u = std::fabs(x - width * 0.5f) * scale;
-        float v = (y - height * 0.5f) * scale + height * 0.5f;
-        return shape.height(u, v) * scale;
+        float scale = static_cast<float>(designWidth) / static_cast<float>(designWidth - 2);
+        float unit = static_cast<float>(designWidth) / static_cast<float>(width);
+        float u = std::fabs(x - width * 0.5f) * unit * scale;
+        float v = (y - height * 0.5f) * unit * scale + designHeight * 0.5f;
+        return shape.height(u, v) * scale / unit;
     }
 };
 
@@ -464,9 +479,9 @@ Picture makeGreen() {
 }
 
 // The player's ship: a silver arrowhead with a blue canopy, swept wings with red tips and twin
-// engines glowing at the back.
-Picture makeShip() {
-    SpriteBuilder s(32, 32);
+// engines glowing at the back. The game's picture is 32 pixels across; the icons are larger.
+Picture makeShip(int pixelsAcross = 32) {
+    SpriteBuilder s(32, 32, pixelsAcross);
     int hull = s.addMaterial(
         ramp({50, 56, 74}, {130, 138, 160}, {186, 192, 210}, {222, 226, 238}, {255, 255, 255}));
     int trim = s.addMaterial(
@@ -489,27 +504,42 @@ Picture makeShip() {
     return s.render();
 }
 
+struct Output {
+    std::string name;
+    Picture picture;
+};
+
+// The program's icon at each size a desktop's icon theme asks for: the player's ship.
+std::vector<Output> makeIcons() {
+    std::vector<Output> icons;
+    for (int size : {32, 64, 128, 256}) {
+        icons.push_back({"zorvane-" + std::to_string(size) + ".png", makeShip(size)});
+    }
+    return icons;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output-folder>\n", argv[0]);
+    const bool icons = argc == 3 && std::string(argv[1]) == "--icons";
+    if (argc != 2 && !icons) {
+        std::fprintf(stderr, "usage: %s <output-folder>\n       %s --icons <output-folder>\n",
+                     argv[0], argv[0]);
         return 2;
     }
     FreeImage_Initialise(FALSE);
-    const std::string folder = argv[1];
-    struct Output {
-        const char* name;
-        Picture picture;
-    };
-    Output outputs[] = {
-        {"background.png", makeBackground()},
-        {"commander.png", makeCommander()},
-        {"red.png", makeRed()},
-        {"purple.png", makePurple()},
-        {"green.png", makeGreen()},
-        {"ball.png", makeShip()},
-    };
+    const std::string folder = argv[argc - 1];
+    std::vector<Output> outputs;
+    if (icons) {
+        outputs = makeIcons();
+    } else {
+        outputs.push_back({"background.png", makeBackground()});
+        outputs.push_back({"commander.png", makeCommander()});
+        outputs.push_back({"red.png", makeRed()});
+        outputs.push_back({"purple.png", makePurple()});
+        outputs.push_back({"green.png", makeGreen()});
+        outputs.push_back({"ball.png", makeShip()});
+    }
     int status = 0;
     for (const Output& output : outputs) {
         std::string path = folder + "/" + output.name;
