@@ -3,9 +3,9 @@
 # that are missing, and only then refreshes the package lists.
 set -euo pipefail
 
-play_packages=(cmake g++ make pkg-config libsdl2-dev libfreeimage-dev)
+play_packages=(cmake g++ make pkg-config libsdl2-dev libfreeimage-dev dpkg-dev file)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
-    clang libclang-rt-14-dev valgrind)
+    clang libclang-rt-14-dev valgrind desktop-file-utils appstream lintian man-db groff)
 
 packages=("${play_packages[@]}")
 if [ "${1:-play}" = test ]; then
