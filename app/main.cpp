@@ -7,7 +7,9 @@
 
 #include "app/event_pump.h"
 #include "app/frame_pacer.h"
+#include "app/sound_player.h"
 #include "game/game.h"
+#include "game/game_event_queue.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_folder.h"
@@ -59,6 +61,20 @@ void showCanvas(const Canvas& screen, SDL_Texture* texture) {
     SDL_UnlockTexture(texture);
 }
 
+// Keys go to the game as before; M also toggles the sound.
+struct KeysToGameAndSound {
+    Game& game;
+    SoundPlayer& sound;
+    void keyDown(int32_t scancode) {
+        sound.keyDown(scancode);
+        game.keyDown(scancode);
+    }
+    void keyUp(int32_t scancode) {
+        sound.keyUp(scancode);
+        game.keyUp(scancode);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -97,6 +113,11 @@ int main(int argc, char* argv[]) {
     findDataFolder();
     Game* game = new Game();
     game->screen = screen;
+    // Without a device the game has no listener and plays exactly as it would silently.
+    SoundPlayer sound;
+    GameEventQueue events;
+    if (sound.start(SoundPlayer::maxVolume, false)) game->events = &events;
+    KeysToGameAndSound keys{*game, sound};
 
     FramePacer pacer(counterFrequency(), presentWaitsForDisplay(renderer, window));
     bool firstFrame = true;
@@ -120,12 +141,14 @@ int main(int argc, char* argv[]) {
         const int64_t t1 = counterNow();
         lastTickMs = static_cast<double>(t1 - t0) / static_cast<double>(frequency / 1000);
 
-        quit = pumpEvents(*game);
+        quit = pumpEvents(keys);
+        sound.playEvents(events);
 
         if (!quit) sleepUntilCount(pacer.nextFrameStart(counterNow()));
     }
 
     game->shutdown();
+    sound.stop();
     // The screen, the game and the window live until the process ends; SDL_Quit releases the
     // window, renderer and texture.
     SDL_Quit();

@@ -2,16 +2,23 @@
 // in the same run. The play frame carries a busy scene: the background, the stars, 46 aliens of
 // which six dive and fire, two bursts of particles, the ship with its bullet and the heads-up
 // display. The closing table also gives each tick as a share of the 16.67 ms frame.
+//
+// The play frame once more with sound: the game's events played each frame through the mixer,
+// on SDL's disk driver writing to /dev/null in real time (unless SDL_AUDIODRIVER says otherwise),
+// so that the mixing thread runs beside the frames as in the program.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "app/sound_player.h"
 #include "bench/memcpy_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "game/alien.h"
 #include "game/game.h"
+#include "game/game_event_queue.h"
 #include "game/player_ship.h"
 #include "platform/random.h"
 #include "render/canvas.h"
@@ -83,6 +90,42 @@ void BM_PlayTick(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayTick);
 
+void BM_PlayTickWithSound(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "disk", 0);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+    SoundPlayer sound;
+    if (!sound.start(SoundPlayer::maxVolume, false)) {
+        state.SkipWithError("no sound device");
+        return;
+    }
+    seedRandom(1);
+    Canvas screen(screenWidth, screenHeight);
+    screen.clear(0);
+    GameEventQueue events;
+    Game game;
+    game.screen = &screen;
+    game.events = &events;
+    game.init();
+    game.keyDown(40);
+    int ticks = 0;
+    for (auto _ : state) {
+        if (ticks % ticksPerScene == 0) {
+            state.PauseTiming();
+            buildBusyScene(game);
+            state.ResumeTiming();
+        }
+        game.tick(frameMs);
+        sound.playEvents(events);
+        ++ticks;
+        benchmark::DoNotOptimize(screen.pixels);
+        benchmark::ClobberMemory();
+    }
+    game.shutdown();
+    sound.stop();
+    state.SetBytesProcessed(state.iterations() * screenBytes);
+}
+BENCHMARK(BM_PlayTickWithSound);
+
 void BM_TitleTick(benchmark::State& state) {
     seedRandom(1);
     Canvas screen(screenWidth, screenHeight);
@@ -109,10 +152,11 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(
-        {{"BM_PlayTick", "BM_Memcpy_Screen", 0}, {"BM_TitleTick", "BM_Memcpy_Screen", 0}});
+    reporter.printRatios({{"BM_PlayTick", "BM_Memcpy_Screen", 0},
+                          {"BM_TitleTick", "BM_Memcpy_Screen", 0},
+                          {"BM_PlayTickWithSound", "BM_PlayTick", 1.05}});
     std::printf("\n%-44s %10s %14s\n", "benchmark", "us/tick", "frame budget");
-    for (const char* name : {"BM_PlayTick", "BM_TitleTick"}) {
+    for (const char* name : {"BM_PlayTick", "BM_PlayTickWithSound", "BM_TitleTick"}) {
         auto measured = reporter.times.find(name);
         if (measured == reporter.times.end()) continue;
         const double microseconds = measured->second / 1000.0;  // reported in nanoseconds

@@ -1,0 +1,219 @@
+#include "app/sound_player.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/effect_sheet.h"
+#include "audio/render_effect.h"
+#include "game/game_event_queue.h"
+#include "platform/clock.h"
+#include "platform/quiet_standard_error.h"
+
+namespace {
+
+// 48 kHz stereo; the device may change the rate and the channel count, never the format.
+constexpr int wantedRate = 48000;
+constexpr int wantedChannels = 2;
+// About 11 ms at 48 kHz: a shot is heard within a frame or two of the key.
+constexpr int mixBufferFrames = 512;
+constexpr int32_t scancodeM = 16;
+
+// The effect each event sounds, in the order of GameEvent.
+constexpr SoundEffect effectOfEvent[] = {
+    SoundEffect::PlayerShot, SoundEffect::AlienHit,  SoundEffect::AlienDive, SoundEffect::AlienShot,
+    SoundEffect::ShipHit,    SoundEffect::GameStart, SoundEffect::GameOver,
+};
+static_assert(std::size(effectOfEvent) == static_cast<size_t>(GameEvent::GameOver) + 1,
+              "one effect per event");
+
+// Counts the sample frames the mixer hands to the device; runs on the audio thread.
+void countMixed(void* player, Uint8* /*stream*/, int bytes) {
+    SoundPlayer& self = *static_cast<SoundPlayer*>(player);
+    const int frameBytes = static_cast<int>(sizeof(int16_t)) * self.channels;
+    self.framesMixed.fetch_add(bytes / frameBytes, std::memory_order_relaxed);
+}
+
+// Opens the device, with the sound libraries' own diagnostics kept quiet, and has the mixer count
+// what it mixes into `counted` when given. Without a device to play on, says so in one line on
+// standard error and returns false.
+bool openDevice(SoundPlayer* counted) {
+    char reason[256] = "";
+    {
+        QuietStandardError quiet;
+        // Counting starts before the device plays its first buffer.
+        if (counted != nullptr) Mix_SetPostMix(countMixed, counted);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::snprintf(reason, sizeof reason, "%s", SDL_GetError());
+        } else {
+            const char* driver = SDL_GetCurrentAudioDriver();
+            // SDL's dummy driver plays into nothing: as good as no device.
+            if (driver != nullptr && std::strcmp(driver, "dummy") == 0) {
+                std::snprintf(reason, sizeof reason, "no audio device");
+            } else if (Mix_OpenAudioDevice(
+                           wantedRate, AUDIO_S16SYS, wantedChannels, mixBufferFrames, nullptr,
+                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) ==
+                       0) {
+                return true;
+            } else {
+                std::snprintf(reason, sizeof reason, "%s", Mix_GetError());
+            }
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    std::fprintf(stderr, "No sound: %s\n", reason);
+    return false;
+}
+
+}  // namespace
+
+SoundPlayer::SoundPlayer()
+    : playing(false),
+      muted(false),
+      volume(maxVolume),
+      sampleRate(0),
+      channels(0),
+      renderMs(0.0),
+      chunks{},
+      channelEffect{},
+      channelStartedAt{},
+      plays(0),
+      muteKeyHeld(false),
+      trace(false),
+      framesMixed(0) {}
+
+SoundPlayer::~SoundPlayer() {
+    stop();
+}
+
+bool SoundPlayer::start(int32_t startVolume, bool startMuted) {
+    muted = startMuted;
+    volume = std::clamp(startVolume, 0, maxVolume);
+    trace = std::getenv("ZORVANE_SOUND_TRACE") != nullptr;
+    if (!openDevice(trace ? this : nullptr)) return false;
+    int rate = 0;
+    Uint16 format = 0;
+    int outputs = 0;
+    if (Mix_QuerySpec(&rate, &format, &outputs) == 0 || format != AUDIO_S16SYS || rate <= 0 ||
+        outputs <= 0) {
+        std::fprintf(stderr, "No sound: the audio device has no 16-bit format\n");
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    sampleRate = rate;
+    channels = outputs;
+    playing = true;
+
+    const int64_t frequency = counterFrequency();
+    const int64_t before = counterNow();
+    for (int e = 0; e < soundEffectCount; ++e) {
+        const std::vector<int16_t> mono =
+            renderEffect(effectSheet(static_cast<SoundEffect>(e)), rate);
+        std::vector<int16_t>& interleaved = samples[e];
+        interleaved.resize(mono.size() * static_cast<size_t>(channels));
+        for (size_t i = 0; i < mono.size(); ++i) {
+            std::fill_n(interleaved.begin() + static_cast<std::ptrdiff_t>(i * channels), channels,
+                        mono[i]);
+        }
+        // The chunk points into our samples and does not copy them.
+        chunks[e] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(interleaved.data()),
+                                      static_cast<Uint32>(interleaved.size() * sizeof(int16_t)));
+        if (chunks[e] == nullptr) {
+            std::fprintf(stderr, "No sound: %s\n", Mix_GetError());
+            stop();
+            return false;
+        }
+    }
+    renderMs = static_cast<double>(counterNow() - before) * 1000.0 / static_cast<double>(frequency);
+
+    Mix_AllocateChannels(channelCount);
+    Mix_MasterVolume(volume * MIX_MAX_VOLUME / maxVolume);
+    std::printf("sound: %d Hz, %d channels, 16-bit; every effect made in %.1f ms\n", sampleRate,
+                channels, renderMs);
+    std::fflush(stdout);
+    return true;
+}
+
+void SoundPlayer::playEvents(GameEventQueue& events) {
+    if (playing && !muted) {
+        for (GameEvent event : events) play(effectOfEvent[static_cast<int>(event)]);
+    }
+    events.clear();
+}
+
+void SoundPlayer::play(SoundEffect effect) {
+    if (!playing || muted) return;
+    const int index = static_cast<int>(effect);
+    // At the limit the oldest copy of this effect gives its channel to the new one.
+    int copies = 0;
+    int oldestCopy = -1;
+    for (int channel = 0; channel < channelCount; ++channel) {
+        if (channelEffect[channel] != effect || Mix_Playing(channel) == 0) continue;
+        ++copies;
+        if (oldestCopy < 0 || channelStartedAt[channel] < channelStartedAt[oldestCopy]) {
+            oldestCopy = channel;
+        }
+    }
+    // Read before the play, so that the sound starts at or after the traced position.
+    const int64_t position = framesMixed.load(std::memory_order_relaxed);
+    int channel =
+        Mix_PlayChannel(copies >= maxCopiesOfOneEffect ? oldestCopy : -1, chunks[index], 0);
+    if (channel < 0) {
+        // Every channel busy: the one playing longest makes way.
+        channel = 0;
+        for (int c = 1; c < channelCount; ++c) {
+            if (channelStartedAt[c] < channelStartedAt[channel]) channel = c;
+        }
+        channel = Mix_PlayChannel(channel, chunks[index], 0);
+        if (channel < 0) return;
+    }
+    channelEffect[channel] = effect;
+    channelStartedAt[channel] = ++plays;
+    if (trace) {
+        std::printf("sound %s at frame %" PRId64 "\n", effectSheet(effect).name, position);
+        std::fflush(stdout);
+    }
+}
+
+void SoundPlayer::setMuted(bool mute) {
+    muted = mute;
+    if (playing && muted) Mix_HaltChannel(-1);
+}
+
+void SoundPlayer::setVolume(int32_t newVolume) {
+    volume = std::clamp(newVolume, 0, maxVolume);
+    if (playing) Mix_MasterVolume(volume * MIX_MAX_VOLUME / maxVolume);
+}
+
+void SoundPlayer::keyDown(int32_t scancode) {
+    if (scancode != scancodeM || muteKeyHeld) return;
+    muteKeyHeld = true;
+    setMuted(!muted);
+}
+
+void SoundPlayer::keyUp(int32_t scancode) {
+    if (scancode == scancodeM) muteKeyHeld = false;
+}
+
+void SoundPlayer::stop() {
+    if (!playing) return;
+    playing = false;
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk*& chunk : chunks) {
+        Mix_FreeChunk(chunk);  // the samples are ours: only the chunk itself is freed
+        chunk = nullptr;
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    if (trace) {
+        std::printf("sound stopped at frame %" PRId64 "\n",
+                    framesMixed.load(std::memory_order_relaxed));
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}

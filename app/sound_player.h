@@ -1,0 +1,59 @@
+// SoundPlayer: the program's sound. Opens the audio device through SDL_mixer, renders every
+// effect once at the device's rate and plays the effects of the game's events each frame, a few
+// channels at once with at most two copies of one effect. Without a device it says so in one line
+// and stays silent; every call is then a no-op. It owns the samples and the chunks over them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "audio/sound_effect.h"
+
+class GameEventQueue;
+struct Mix_Chunk;
+
+class SoundPlayer {
+public:
+    static constexpr int channelCount = 8;
+    static constexpr int maxCopiesOfOneEffect = 2;
+    static constexpr int maxVolume = 100;
+
+    bool playing;  // a device is open
+    bool muted;
+    int32_t volume;  // 0 to maxVolume
+    int32_t sampleRate;
+    int32_t channels;
+    double renderMs;  // how long making every effect took at start-up
+    std::vector<int16_t> samples[soundEffectCount];  // interleaved for the device; the chunks'
+    Mix_Chunk* chunks[soundEffectCount];
+    SoundEffect channelEffect[channelCount];  // what each channel last played
+    uint32_t channelStartedAt[channelCount];  // order of the plays, to replace the oldest copy
+    uint32_t plays;
+    bool muteKeyHeld;  // so that a held M, repeating, toggles once
+    // With ZORVANE_SOUND_TRACE set, each effect played is printed on standard output with the
+    // stream position (in sample frames since the device opened) at which it was queued.
+    bool trace;
+    std::atomic<int64_t> framesMixed;
+
+    SoundPlayer();
+    ~SoundPlayer();
+
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    // Called once after SDL_Init: opens the device and renders the effects. Without a device (or
+    // with SDL's dummy driver) prints one line on standard error and returns false; the game
+    // then plays silently.
+    bool start(int32_t startVolume, bool startMuted);
+    // Called once a frame after the tick: plays what the game raised, then empties the queue.
+    void playEvents(GameEventQueue& events);
+    void play(SoundEffect effect);
+    void setMuted(bool mute);
+    void setVolume(int32_t newVolume);
+    // M toggles the sound; every other key is left alone.
+    void keyDown(int32_t scancode);
+    void keyUp(int32_t scancode);
+    // Called once before SDL_Quit: closes the device and frees the chunks.
+    void stop();
+};

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Listens to a game as a player would: the program plays into SDL's disk audio driver, which
+# writes the mixed stream to a file, and the stream is read back. A shot is heard within 100 ms
+# of releasing Space, an alien hit within 100 ms of the hit, M silences everything and M again
+# brings the sound back; without a device the game plays silently after one line on stderr.
+# Usage: bash tests/scripts/sound_test.sh /path/to/zorvane   (from the repository root)
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/lib.sh"
+require_program "$@"
+
+readonly latency_limit_ms=100
+stream="$scratch/stream.raw"
+
+start_xvfb
+
+check "without a device (SDL's dummy driver) the game says so in one line and plays on"
+SDL_AUDIODRIVER=dummy start_game "$PWD"
+window=$(find_window Zorvane 20) || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
+timeout 10 xdotool keydown --window "$window" space keyup --window "$window" space
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended without a sound device"
+timeout 10 xdotool keydown --window "$window" Escape
+wait_for_exit 10
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status without a sound device"
+info "stderr: $(cat "$scratch/stderr")"
+[ "$(wc -l <"$scratch/stderr")" -eq 1 ] && grep -qx "No sound: no audio device" "$scratch/stderr" ||
+    fail "stderr is not the one line \"No sound: no audio device\": $(cat "$scratch/stderr")"
+
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$stream" ZORVANE_SOUND_TRACE=1
+start_game "$PWD"
+window=$(find_window Zorvane 20) || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+
+# The stream's format: 16-bit signed samples in the machine's order, as the program opened the
+# device, at the rate and channel count it reports.
+timeout 10 sh -c "until grep -q '^sound: ' '$scratch/stdout'; do sleep 0.1; done" ||
+    fail "the program does not report its sound format; stdout: $(cat "$scratch/stdout")"
+read -r rate channels < <(sed -n 's/^sound: \([0-9]*\) Hz, \([0-9]*\) channels, 16-bit.*/\1 \2/p' "$scratch/stdout")
+[ -n "${rate:-}" ] && [ -n "${channels:-}" ] || fail "unreadable format line: $(grep '^sound: ' "$scratch/stdout")"
+frame_bytes=$((2 * channels))
+info "stream: $rate Hz, $channels channels, 16-bit; $(grep -o 'every effect.*' "$scratch/stdout")"
+
+frames_written() { echo $(($(stat -c %s "$stream") / frame_bytes)); }
+ms_of() { echo $(($1 * 1000 / rate)); }
+
+# Prints the first frame at or after FROM, looking at most COUNT frames, where any sample is not
+# silent, or -1 when there is none.
+first_sound() {
+    local from=$1 count=$2
+    tail -c +$((from * frame_bytes + 1)) "$stream" | head -c $((count * frame_bytes)) |
+        od -An -v -t d2 -w"$frame_bytes" |
+        awk -v from="$from" '{ for (i = 1; i <= NF; ++i) if ($i != 0) { print from + NR - 1; exit } }
+                             END { if (NR == 0 || 1) {} }' | head -n1 | grep . || echo -1
+}
+
+# Prints the loudest sample's magnitude over COUNT frames from FROM.
+peak() {
+    local from=$1 count=$2
+    tail -c +$((from * frame_bytes + 1)) "$stream" | head -c $((count * frame_bytes)) |
+        od -An -v -t d2 | awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > p) p = v } }
+                               END { print p + 0 }'
+}
+
+# Waits (at most 10 s) until the last 150 ms of the stream are silent, so that the next sound
+# can be told apart.
+wait_for_quiet() {
+    local quiet=$((rate * 150 / 1000)) tries=0 end
+    while :; do
+        end=$(frames_written)
+        if [ "$end" -gt "$quiet" ] && [ "$(peak $((end - quiet)) "$quiet")" -eq 0 ]; then return 0; fi
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || fail "the stream never fell quiet for 150 ms"
+        sleep 0.05
+    done
+}
+
+# Prints the stream frame of the first traced sound NAME after trace line LINE, or nothing.
+traced_after() {
+    local line=$1 name=$2
+    tail -n +$((line + 1)) "$scratch/stdout" | sed -n "s/^sound $name at frame \([0-9]*\)$/\1/p" | head -n1
+}
+trace_lines() { wc -l <"$scratch/stdout"; }
+# Any other sound traced after LINE and up to frame UNTIL: then an onset cannot be told apart.
+others_before() {
+    local line=$1 name=$2 until=$3
+    tail -n +$((line + 1)) "$scratch/stdout" |
+        awk -v name="$name" -v until="$until" '/^sound .* at frame/ {
+            frame = $NF; sub(/^sound /, ""); sub(/ at frame [0-9]*$/, "")
+            if ($0 != name && frame + 0 <= until + 0) print $0 }' | head -n1
+}
+
+check "Return starts a game, and the start is heard"
+timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
+sleep 1
+started=$(traced_after 0 "game start")
+[ -n "$started" ] || fail "no game start sound traced; stdout: $(cat "$scratch/stdout")"
+[ "$(first_sound "$started" $((rate / 10)))" -ge 0 ] || fail "the game start is not heard"
+
+check "a shot is heard within $latency_limit_ms ms of releasing Space; an alien hit within $latency_limit_ms ms of the hit"
+shot_latency=""
+hit_latency=""
+for attempt in $(seq 1 15); do
+    # A lost ship comes back with Return; a lost game starts again.
+    timeout 10 xdotool key --window "$window" Return
+    wait_for_quiet
+    line=$(trace_lines)
+    timeout 10 xdotool keydown --window "$window" space
+    key_frame=$(frames_written)
+    timeout 10 xdotool keyup --window "$window" space
+    sleep 1.6  # the bullet's flight up the screen
+    shot=$(traced_after "$line" "player shot")
+    [ -n "$shot" ] || { info "attempt $attempt: no shot (the ship was down)"; continue; }
+    if [ -z "$shot_latency" ] && [ -z "$(others_before "$line" "player shot" "$shot")" ]; then
+        onset=$(first_sound "$key_frame" $((rate / 2)))
+        [ "$onset" -ge 0 ] || fail "nothing heard within 500 ms of the shot"
+        shot_latency=$(ms_of $((onset - key_frame)))
+        info "shot: heard $shot_latency ms after Space was released (queued $(ms_of $((shot - key_frame))) ms after)"
+        [ "$shot_latency" -le "$latency_limit_ms" ] || fail "the shot is heard only after $shot_latency ms"
+    fi
+    hit=$(traced_after "$line" "alien hit")
+    if [ -z "$hit" ]; then
+        info "attempt $attempt: the bullet hit no alien"
+    elif [ "$(peak $((hit - rate * 50 / 1000)) $((rate * 50 / 1000)))" -ne 0 ]; then
+        info "attempt $attempt: the hit came while other sounds played"
+    else
+        onset=$(first_sound "$hit" $((rate / 2)))
+        [ "$onset" -ge 0 ] || fail "nothing heard within 500 ms of the alien hit"
+        hit_latency=$(ms_of $((onset - hit)))
+        info "alien hit: heard $hit_latency ms after the frame of the hit"
+        [ "$hit_latency" -le "$latency_limit_ms" ] || fail "the hit is heard only after $hit_latency ms"
+    fi
+    [ -n "$shot_latency" ] && [ -n "$hit_latency" ] && break
+done
+[ -n "$shot_latency" ] || fail "no shot could be heard apart from other sounds in 15 attempts"
+[ -n "$hit_latency" ] || fail "no alien hit could be heard apart from other sounds in 15 attempts"
+
+check "M mutes: nothing more is heard, though shots, dives and alien fire go on"
+timeout 10 xdotool key --window "$window" m
+sleep 0.2  # what was mixed before the key may still be written
+muted_from=$(frames_written)
+line=$(trace_lines)
+for _ in 1 2 3 4; do
+    timeout 10 xdotool key --window "$window" Return
+    timeout 10 xdotool keydown --window "$window" space keyup --window "$window" space
+    sleep 0.8
+done
+muted_to=$(frames_written)
+[ $((muted_to - muted_from)) -gt "$rate" ] || fail "the stream stopped while muted"
+loudest=$(peak "$muted_from" $((muted_to - muted_from)))
+info "$(ms_of $((muted_to - muted_from))) ms muted, loudest sample $loudest"
+[ "$loudest" -eq 0 ] || fail "sound while muted (loudest sample $loudest)"
+[ -z "$(tail -n +$((line + 1)) "$scratch/stdout" | grep '^sound .* at frame')" ] ||
+    fail "effects played while muted: $(tail -n +$((line + 1)) "$scratch/stdout")"
+
+check "M again unmutes: the next shot is heard"
+timeout 10 xdotool key --window "$window" m
+heard=""
+for _ in 1 2 3 4 5; do
+    timeout 10 xdotool key --window "$window" Return
+    from=$(frames_written)
+    timeout 10 xdotool keydown --window "$window" space keyup --window "$window" space
+    sleep 0.6
+    if [ "$(first_sound "$from" $((rate / 2)))" -ge 0 ]; then
+        heard=yes
+        break
+    fi
+done
+[ -n "$heard" ] || fail "nothing heard after unmuting"
+
+check "Escape quits with exit status 0"
+timeout 10 xdotool keydown --window "$window" Escape
+wait_for_exit 10
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
+
+echo "PASS: sound (shot heard after $shot_latency ms, alien hit after $hit_latency ms)"
