@@ -1,0 +1,153 @@
+// The sound player over SDL_mixer, on SDL's disk driver writing to /dev/null: the limit on copies
+// of one effect, all channels busy, mute, volume, the events of a frame, and no device at all.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/sound_player.h"
+#include "game/game_event_queue.h"
+
+namespace {
+
+constexpr int32_t scancodeM = 16;
+
+int channelsPlaying(const SoundPlayer& player, SoundEffect effect) {
+    int count = 0;
+    for (int channel = 0; channel < SoundPlayer::channelCount; ++channel) {
+        if (Mix_Playing(channel) != 0 && player.channelEffect[channel] == effect) ++count;
+    }
+    return count;
+}
+
+class SoundPlayerTest : public testing::Test {
+protected:
+    SoundPlayer player;
+
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        ASSERT_TRUE(player.start(SoundPlayer::maxVolume, false));
+    }
+    void TearDown() override {
+        player.stop();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+};
+
+TEST_F(SoundPlayerTest, EveryEffectIsMadeForTheDeviceAndAtMostTwoCopiesOverlap) {
+    ASSERT_GT(player.sampleRate, 0);
+    ASSERT_GT(player.channels, 0);
+    for (int e = 0; e < soundEffectCount; ++e) {
+        ASSERT_NE(player.chunks[e], nullptr);
+        EXPECT_EQ(player.samples[e].size() % static_cast<size_t>(player.channels), 0u);
+        EXPECT_EQ(player.chunks[e]->alen, player.samples[e].size() * sizeof(int16_t));
+    }
+    // Three ship explosions (each near a second long) in a row: the third takes the first's
+    // channel, so two play and the newest two at that.
+    player.play(SoundEffect::ShipHit);
+    player.play(SoundEffect::ShipHit);
+    player.play(SoundEffect::ShipHit);
+    EXPECT_EQ(channelsPlaying(player, SoundEffect::ShipHit), 2);
+    uint32_t oldest = UINT32_MAX;
+    for (int channel = 0; channel < SoundPlayer::channelCount; ++channel) {
+        if (Mix_Playing(channel) != 0 && player.channelEffect[channel] == SoundEffect::ShipHit) {
+            oldest = std::min(oldest, player.channelStartedAt[channel]);
+        }
+    }
+    EXPECT_EQ(oldest, player.plays - 1) << "the oldest copy should have made way";
+
+    // Three rounds of the four long effects, each over half a second: two copies of each fill
+    // the eight channels.
+    const SoundEffect longOnes[] = {SoundEffect::ShipHit, SoundEffect::GameOver,
+                                    SoundEffect::GameStart, SoundEffect::AlienDive};
+    for (int round = 0; round < 3; ++round) {
+        for (SoundEffect effect : longOnes) player.play(effect);
+    }
+    EXPECT_EQ(Mix_Playing(-1), SoundPlayer::channelCount);
+    for (SoundEffect effect : longOnes) {
+        EXPECT_EQ(channelsPlaying(player, effect), SoundPlayer::maxCopiesOfOneEffect);
+    }
+    // A ninth sound with every channel busy takes the channel playing longest.
+    player.play(SoundEffect::PlayerShot);
+    EXPECT_EQ(channelsPlaying(player, SoundEffect::PlayerShot), 1);
+    EXPECT_EQ(Mix_Playing(-1), SoundPlayer::channelCount);
+}
+
+TEST_F(SoundPlayerTest, MuteStopsEverythingAndTheMKeyTogglesOncePerPress) {
+    player.play(SoundEffect::GameOver);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+    player.keyDown(scancodeM);
+    EXPECT_TRUE(player.muted);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "muting stops what plays";
+    player.keyDown(scancodeM);  // a held key repeats its press
+    EXPECT_TRUE(player.muted);
+
+    GameEventQueue events;
+    events.push(GameEvent::PlayerFired);
+    events.push(GameEvent::AlienHit);
+    player.playEvents(events);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "nothing plays while muted";
+    EXPECT_EQ(events.count, 0) << "the frame's events are dropped all the same";
+
+    player.keyUp(scancodeM);
+    player.keyDown(40);  // another key changes nothing
+    EXPECT_TRUE(player.muted);
+    player.keyDown(scancodeM);
+    EXPECT_FALSE(player.muted);
+    events.push(GameEvent::PlayerFired);
+    events.push(GameEvent::AlienHit);
+    events.push(GameEvent::ShipHit);
+    player.playEvents(events);
+    EXPECT_EQ(channelsPlaying(player, SoundEffect::PlayerShot), 1);
+    EXPECT_EQ(channelsPlaying(player, SoundEffect::AlienHit), 1);
+    EXPECT_EQ(channelsPlaying(player, SoundEffect::ShipHit), 1);
+    EXPECT_EQ(events.count, 0);
+}
+
+TEST_F(SoundPlayerTest, VolumeIsKeptInItsRangeAndSetsTheMastersVolume) {
+    const struct {
+        int32_t asked;
+        int32_t kept;
+        int master;
+    } cases[] = {{100, 100, MIX_MAX_VOLUME},
+                 {50, 50, MIX_MAX_VOLUME / 2},
+                 {0, 0, 0},
+                 {-20, 0, 0},
+                 {250, 100, MIX_MAX_VOLUME}};
+    for (const auto& c : cases) {
+        player.setVolume(c.asked);
+        EXPECT_EQ(player.volume, c.kept) << c.asked;
+        EXPECT_EQ(Mix_MasterVolume(-1), c.master) << c.asked;
+    }
+}
+
+TEST(SoundPlayerWithoutDevice, SaysSoInOneLineAndEveryCallIsHarmless) {
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        SoundPlayer player;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(player.start(70, true)) << driver;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("No sound: ", 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+        EXPECT_EQ(player.volume, 70);
+        EXPECT_TRUE(player.muted);
+        GameEventQueue events;
+        events.push(GameEvent::GameStarted);
+        player.playEvents(events);
+        EXPECT_EQ(events.count, 0);
+        player.play(SoundEffect::GameOver);
+        player.keyDown(scancodeM);
+        player.setVolume(10);
+        player.stop();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << driver;
+        unsetenv("SDL_AUDIODRIVER");
+    }
+}
+
+}  // namespace
