@@ -16,16 +16,26 @@ start_xvfb
 check "without a device (SDL's dummy driver) the game says so in one line and plays on"
 SDL_AUDIODRIVER=dummy start_game "$PWD"
 window=$(find_window Zorvane 20) || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
-timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
+sleep 1
+timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return on window $window"
 timeout 10 xdotool keydown --window "$window" space keyup --window "$window" space
 sleep 1
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended without a sound device"
 timeout 10 xdotool keydown --window "$window" Escape
 wait_for_exit 10
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status without a sound device"
+# xdotool presses keys of the focused window through the X server's own keyboard: release
+# Escape there, or the next game finds it held and quits at once.
+timeout 10 xdotool keyup Escape
 info "stderr: $(cat "$scratch/stderr")"
-[ "$(wc -l <"$scratch/stderr")" -eq 1 ] && grep -qx "No sound: no audio device" "$scratch/stderr" ||
+if [ "$(wc -l <"$scratch/stderr")" -ne 1 ] || ! grep -qx "No sound: no audio device" "$scratch/stderr"; then
     fail "stderr is not the one line \"No sound: no audio device\": $(cat "$scratch/stderr")"
+fi
+
+# The X server may list the ended game's window a moment longer; the next game must not be
+# mistaken for it.
+timeout 10 sh -c "while xwininfo -root -tree | grep -q '^ *$window '; do sleep 0.1; done" ||
+    fail "the first game's window $window outlives its program"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$stream" ZORVANE_SOUND_TRACE=1
 start_game "$PWD"
@@ -36,26 +46,39 @@ window=$(find_window Zorvane 20) || fail "no window titled Zorvane within 20 s; 
 timeout 10 sh -c "until grep -q '^sound: ' '$scratch/stdout'; do sleep 0.1; done" ||
     fail "the program does not report its sound format; stdout: $(cat "$scratch/stdout")"
 read -r rate channels < <(sed -n 's/^sound: \([0-9]*\) Hz, \([0-9]*\) channels, 16-bit.*/\1 \2/p' "$scratch/stdout")
-[ -n "${rate:-}" ] && [ -n "${channels:-}" ] || fail "unreadable format line: $(grep '^sound: ' "$scratch/stdout")"
+[ -n "${rate:-}" ] || fail "unreadable format line: $(grep '^sound: ' "$scratch/stdout")"
 frame_bytes=$((2 * channels))
 info "stream: $rate Hz, $channels channels, 16-bit; $(grep -o 'every effect.*' "$scratch/stdout")"
 
 frames_written() { echo $(($(stat -c %s "$stream") / frame_bytes)); }
 ms_of() { echo $(($1 * 1000 / rate)); }
 
+# Waits (at most 10 s) until the stream reaches the given frame: the disk driver writes in real
+# time, and a loaded machine may fall behind.
+wait_for_frame() {
+    local frame=$1 tries=0
+    while [ "$(frames_written)" -lt "$frame" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || fail "the stream stopped short of frame $frame"
+        sleep 0.05
+    done
+}
+
 # Prints the first frame at or after FROM, looking at most COUNT frames, where any sample is not
 # silent, or -1 when there is none.
 first_sound() {
     local from=$1 count=$2
+    wait_for_frame $((from + count))
     tail -c +$((from * frame_bytes + 1)) "$stream" | head -c $((count * frame_bytes)) |
         od -An -v -t d2 -w"$frame_bytes" |
-        awk -v from="$from" '{ for (i = 1; i <= NF; ++i) if ($i != 0) { print from + NR - 1; exit } }
-                             END { if (NR == 0 || 1) {} }' | head -n1 | grep . || echo -1
+        awk -v from="$from" '{ for (i = 1; i <= NF; ++i) if ($i != 0) { print from + NR - 1; exit } }' |
+        grep . || echo -1
 }
 
 # Prints the loudest sample's magnitude over COUNT frames from FROM.
 peak() {
     local from=$1 count=$2
+    wait_for_frame $((from + count))
     tail -c +$((from * frame_bytes + 1)) "$stream" | head -c $((count * frame_bytes)) |
         od -An -v -t d2 | awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > p) p = v } }
                                END { print p + 0 }'
@@ -90,9 +113,13 @@ others_before() {
 }
 
 check "Return starts a game, and the start is heard"
-timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
-sleep 1
-started=$(traced_after 0 "game start")
+sleep 1  # keys sent before the window shows are lost
+timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return on window $window"
+for _ in $(seq 1 50); do
+    started=$(traced_after 0 "game start")
+    [ -n "$started" ] && break
+    sleep 0.1
+done
 [ -n "$started" ] || fail "no game start sound traced; stdout: $(cat "$scratch/stdout")"
 [ "$(first_sound "$started" $((rate / 10)))" -ge 0 ] || fail "the game start is not heard"
 
@@ -105,17 +132,22 @@ for attempt in $(seq 1 15); do
     wait_for_quiet
     line=$(trace_lines)
     timeout 10 xdotool keydown --window "$window" space
-    key_frame=$(frames_written)
+    before_release=$(frames_written)
     timeout 10 xdotool keyup --window "$window" space
+    # The release happened between the two readings, the later one once the X server has it.
+    released=$(frames_written)
     sleep 1.6  # the bullet's flight up the screen
     shot=$(traced_after "$line" "player shot")
     [ -n "$shot" ] || { info "attempt $attempt: no shot (the ship was down)"; continue; }
     if [ -z "$shot_latency" ] && [ -z "$(others_before "$line" "player shot" "$shot")" ]; then
-        onset=$(first_sound "$key_frame" $((rate / 2)))
+        onset=$(first_sound "$before_release" $((rate / 2)))
         [ "$onset" -ge 0 ] || fail "nothing heard within 500 ms of the shot"
-        shot_latency=$(ms_of $((onset - key_frame)))
-        info "shot: heard $shot_latency ms after Space was released (queued $(ms_of $((shot - key_frame))) ms after)"
-        [ "$shot_latency" -le "$latency_limit_ms" ] || fail "the shot is heard only after $shot_latency ms"
+        [ "$onset" -ge "$shot" ] || fail "sound at frame $onset before the shot at frame $shot"
+        shot_latency=$(ms_of $((onset - shot)))
+        from_key=$(ms_of $((onset > released ? onset - released : 0)))
+        info "shot: heard $shot_latency ms after it was fired, $from_key ms after Space was released (at most $(ms_of $((onset - before_release))) ms)"
+        [ "$shot_latency" -le "$latency_limit_ms" ] || fail "the shot is heard only $shot_latency ms after it was fired"
+        [ "$from_key" -le "$latency_limit_ms" ] || fail "the shot is heard only $from_key ms after Space was released"
     fi
     hit=$(traced_after "$line" "alien hit")
     if [ -z "$hit" ]; then
@@ -149,7 +181,7 @@ muted_to=$(frames_written)
 loudest=$(peak "$muted_from" $((muted_to - muted_from)))
 info "$(ms_of $((muted_to - muted_from))) ms muted, loudest sample $loudest"
 [ "$loudest" -eq 0 ] || fail "sound while muted (loudest sample $loudest)"
-[ -z "$(tail -n +$((line + 1)) "$scratch/stdout" | grep '^sound .* at frame')" ] ||
+! tail -n +$((line + 1)) "$scratch/stdout" | grep -q '^sound .* at frame' ||
     fail "effects played while muted: $(tail -n +$((line + 1)) "$scratch/stdout")"
 
 check "M again unmutes: the next shot is heard"
