@@ -1,6 +1,7 @@
 #include "platform/native_thread.h"
 
 #include <errno.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
 #include <semaphore.h>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -21,11 +23,27 @@ struct NativeThread {
     pid_t kernelId;  // written by the thread before it reports itself started
     NativeThreadEntry entry;
     void* parameter;
-    sem_t started;             // posted once by the thread when it can take signals
-    sem_t suspendAck;          // posted by the suspend handler each time it stops the thread
-    std::mutex control;        // orders suspend, resume and priority calls from other threads
-    int32_t suspendCount = 0;  // guarded by control
-    std::atomic<bool> suspendWanted{false};
+    sem_t started;  // posted once by the thread when it can take signals
+    // Orders suspend, resume and priority calls from every thread. Held only briefly, with the
+    // control signals blocked, and never while waiting: a thread stopped or ended by a signal
+    // never holds it.
+    std::mutex control;
+    int32_t suspendCount = 0;        // guarded by control
+    uint64_t currentSuspension = 0;  // guarded by control: the number of the latest suspension
+    // Every suspension that takes the count from 0 gets the next number, carried by its signal.
+    // The thread stays stopped while its number is above `released`, which resume raises to the
+    // number in force when the count returns to 0. A signal that arrives late, after its
+    // suspension was released, therefore never stops the thread, and one that is still blocked
+    // while the thread is stopped for an earlier number is taken as soon as that one ends.
+    std::atomic<uint64_t> released{0};
+    // The highest number the thread has stopped for (or, if it was already released, did not
+    // need to).
+    std::atomic<uint64_t> acknowledged{0};
+    // Futex words, so that a stopped thread waits and is woken by system calls alone (see
+    // park): `releases` counts the raises of `released` and kill requests, `changes` counts the
+    // acknowledgements and the body's end.
+    std::atomic<uint32_t> releases{0};
+    std::atomic<uint32_t> changes{0};
     std::atomic<bool> killRequested{false};
     std::atomic<bool> landingReady{false};  // exitPoint is valid: the body may be running
     std::atomic<bool> finished{false};      // the body is over and the signals are blocked
@@ -36,27 +54,58 @@ namespace {
 thread_local NativeThread* currentThread = nullptr;
 
 int suspendSignal;
-int resumeSignal;
 int killSignal;
-sigset_t controlSignals;  // the three signals above
-sigset_t parkedMask;      // what a suspended thread blocks: everything but resume and kill
+sigset_t controlSignals;  // the two signals above
 std::once_flag handlersInstalled;
 
-// Runs on the suspended thread. Only async-signal-safe calls, and errno left as it was found.
-void onSuspendSignal(int) {
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex word is 32 bits");
+
+uint32_t* futexWord(std::atomic<uint32_t>* word) {
+    return reinterpret_cast<uint32_t*>(word);
+}
+
+// Wakes every thread waiting for the word to change.
+void wakeAll(std::atomic<uint32_t>* word) {
+    syscall(SYS_futex, futexWord(word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+// Waits until the word no longer holds `seen`, a signal arrives or the bound (if any) passes.
+void waitForChange(std::atomic<uint32_t>* word, uint32_t seen, const timespec* bound) {
+    syscall(SYS_futex, futexWord(word), FUTEX_WAIT_PRIVATE, seen, bound, nullptr, 0);
+}
+
+void acknowledge(NativeThread* self, uint64_t number) {
+    uint64_t seen = self->acknowledged.load();
+    while (seen < number && !self->acknowledged.compare_exchange_weak(seen, number)) {
+    }
+    self->changes.fetch_add(1);
+    wakeAll(&self->changes);
+}
+
+// Stops the calling thread until suspension `number` is released or a kill is requested.
+// System calls only, no C library call: it runs in a signal handler, and under ThreadSanitizer
+// a library call there, or a signal that arrives while the thread waits in one, can leave the
+// thread with every signal blocked for good. For the same reason resume wakes the thread
+// through the futex rather than with a signal.
+void park(NativeThread* self, uint64_t number) {
+    for (;;) {
+        const uint32_t seen = self->releases.load();
+        if (self->released.load() >= number || self->killRequested.load()) return;
+        waitForChange(&self->releases, seen, nullptr);
+    }
+}
+
+// Runs on the thread being suspended; errno is left as it was found.
+void onSuspendSignal(int, siginfo_t* info, void*) {
     const int savedErrno = errno;
     NativeThread* self = currentThread;
-    if (self != nullptr && !self->finished.load()) {
-        sem_post(&self->suspendAck);
-        // resumeSignal is blocked outside sigsuspend, so a resume between the test and the
-        // wait stays pending and ends the wait at once.
-        while (self->suspendWanted.load() && !self->killRequested.load()) sigsuspend(&parkedMask);
+    if (self != nullptr) {
+        const uint64_t number = reinterpret_cast<uintptr_t>(info->si_value.sival_ptr);
+        acknowledge(self, number);
+        park(self, number);
     }
     errno = savedErrno;
 }
-
-// Only interrupts sigsuspend; the flag it answers to was set before it was sent.
-void onResumeSignal(int) {}
 
 // Leaves the body for good by jumping back into runBody, which is still on the stack while
 // landingReady is set. Before that and after the body the flags alone do the work.
@@ -76,25 +125,26 @@ void installHandler(int signal, void (*handler)(int), const sigset_t& alsoBlocke
     sigaction(signal, &action, nullptr);
 }
 
+void installHandler(int signal, void (*handler)(int, siginfo_t*, void*),
+                    const sigset_t& alsoBlocked) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = handler;
+    action.sa_mask = alsoBlocked;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    sigaction(signal, &action, nullptr);
+}
+
 void installHandlers() {
     suspendSignal = SIGRTMIN + 4;
-    resumeSignal = SIGRTMIN + 5;
     killSignal = SIGRTMIN + 6;
     sigemptyset(&controlSignals);
     sigaddset(&controlSignals, suspendSignal);
-    sigaddset(&controlSignals, resumeSignal);
     sigaddset(&controlSignals, killSignal);
-    sigfillset(&parkedMask);
-    sigdelset(&parkedMask, resumeSignal);
-    sigdelset(&parkedMask, killSignal);
-
-    sigset_t resumeOnly;
-    sigemptyset(&resumeOnly);
-    sigaddset(&resumeOnly, resumeSignal);
     sigset_t none;
     sigemptyset(&none);
-    installHandler(suspendSignal, onSuspendSignal, resumeOnly);
-    installHandler(resumeSignal, onResumeSignal, none);
+    // A stopped thread waits inside the suspend handler, where a kill must still reach it.
+    installHandler(suspendSignal, onSuspendSignal, none);  // with the suspension's number
     installHandler(killSignal, onKillSignal, none);
 }
 
@@ -118,6 +168,11 @@ void* threadMain(void* argument) {
     NativeThread* self = static_cast<NativeThread*>(argument);
     currentThread = self;
     self->kernelId = static_cast<pid_t>(syscall(SYS_gettid));
+    // The thread starts with the control signals blocked (see createNativeThread). A blocking
+    // call before they are let in makes ThreadSanitizer set up its record of the thread's
+    // signals, which it does on first use: a signal that arrived while it did so would be lost.
+    const timespec none = {0, 0};
+    nanosleep(&none, nullptr);
     pthread_sigmask(SIG_UNBLOCK, &controlSignals, nullptr);
     sem_post(&self->started);
     runBody(self);
@@ -125,12 +180,13 @@ void* threadMain(void* argument) {
     // finished and gives up instead of waiting for an acknowledgement.
     pthread_sigmask(SIG_BLOCK, &controlSignals, nullptr);
     self->finished.store(true);
+    self->changes.fetch_add(1);
+    wakeAll(&self->changes);
     return nullptr;
 }
 
 void release(NativeThread* thread) {
     sem_destroy(&thread->started);
-    sem_destroy(&thread->suspendAck);
     delete thread;
 }
 
@@ -138,19 +194,39 @@ bool isCallingThread(const NativeThread* thread) {
     return pthread_equal(thread->thread, pthread_self()) != 0;
 }
 
-// Waits for the suspend handler's acknowledgement, or for the body to have ended without one.
-bool awaitSuspension(NativeThread* thread) {
+// Blocks the control signals on the calling thread for its lifetime, so that a thread holding a
+// record's control lock is never stopped or ended with it held.
+class ControlSignalsBlocked {
+public:
+    ControlSignalsBlocked() { pthread_sigmask(SIG_BLOCK, &controlSignals, &previous); }
+    ~ControlSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+    ControlSignalsBlocked(const ControlSignalsBlocked&) = delete;
+    ControlSignalsBlocked& operator=(const ControlSignalsBlocked&) = delete;
+
+private:
+    sigset_t previous;
+};
+
+// A bound on each wait for a change, so that a missed wake-up costs no more than this.
+constexpr long changeWaitNanoseconds = 10 * 1000 * 1000;
+
+// Waits, holding no lock, until the thread has stopped for suspension `number`, or its body has
+// ended first. Returns whether it stopped. Several threads may wait at once.
+bool awaitAcknowledgement(NativeThread* thread, uint64_t number) {
     for (;;) {
-        timespec until;
-        clock_gettime(CLOCK_REALTIME, &until);
-        until.tv_nsec += 10 * 1000 * 1000;
-        if (until.tv_nsec >= 1000 * 1000 * 1000) {
-            until.tv_sec += 1;
-            until.tv_nsec -= 1000 * 1000 * 1000;
-        }
-        if (sem_timedwait(&thread->suspendAck, &until) == 0) return true;
-        if (thread->finished.load()) return sem_trywait(&thread->suspendAck) == 0;
+        const uint32_t seen = thread->changes.load();
+        if (thread->acknowledged.load() >= number) return true;
+        if (thread->finished.load()) return false;
+        const timespec bound = {0, changeWaitNanoseconds};
+        waitForChange(&thread->changes, seen, &bound);
     }
+}
+
+// A thread that suspended itself and was woken by a kill request: the kill signal ends it as
+// soon as it reaches the thread, at once on a plain build, at the next blocking library call
+// under ThreadSanitizer. Nothing of the body runs meanwhile.
+[[noreturn]] void awaitKill() {
+    for (;;) sleepCurrentThread(1);
 }
 
 int niceValueFor(int32_t priority, bool* known) {
@@ -184,9 +260,13 @@ bool createNativeThread(NativeThreadEntry entry, void* parameter, NativeThread**
     thread->entry = entry;
     thread->parameter = parameter;
     sem_init(&thread->started, 0, 0);
-    sem_init(&thread->suspendAck, 0, 0);
     *handle = thread;
-    if (pthread_create(&thread->thread, nullptr, threadMain, thread) != 0) {
+    int created;
+    {
+        ControlSignalsBlocked blocked;  // inherited by the new thread
+        created = pthread_create(&thread->thread, nullptr, threadMain, thread);
+    }
+    if (created != 0) {
         *handle = nullptr;
         release(thread);
         return false;
@@ -197,35 +277,59 @@ bool createNativeThread(NativeThreadEntry entry, void* parameter, NativeThread**
 
 bool suspendNativeThread(NativeThread* thread) {
     if (thread == nullptr) return false;
-    std::unique_lock<std::mutex> guard(thread->control);
-    if (thread->finished.load()) return false;
-    if (thread->suspendCount > 0) {
-        ++thread->suspendCount;
-        return true;
+    uint64_t number = 0;
+    bool send = false;
+    {
+        ControlSignalsBlocked blocked;
+        std::lock_guard<std::mutex> guard(thread->control);
+        if (thread->finished.load()) return false;
+        if (thread->suspendCount++ == 0) {
+            number = ++thread->currentSuspension;
+            send = true;
+        } else {
+            // Already suspended, or about to be: wait for that suspension below.
+            number = thread->currentSuspension;
+        }
     }
-    thread->suspendCount = 1;
-    thread->suspendWanted.store(true);
+    // From here on no lock is held, so every other thread may resume or suspend meanwhile.
     if (isCallingThread(thread)) {
-        // The handler runs inside pthread_kill and stops there until another thread resumes,
-        // which needs the control lock.
-        guard.unlock();
-        pthread_kill(thread->thread, suspendSignal);
-        waitForPost(&thread->suspendAck);
+        // The thread stops itself where it is, without a signal, until another thread resumes it.
+        acknowledge(thread, number);
+        park(thread, number);
+        if (thread->killRequested.load()) awaitKill();
         return true;
     }
-    if (pthread_kill(thread->thread, suspendSignal) == 0 && awaitSuspension(thread)) return true;
-    thread->suspendCount = 0;
-    thread->suspendWanted.store(false);
+    if (send) {
+        sigval value;
+        value.sival_ptr = reinterpret_cast<void*>(static_cast<uintptr_t>(number));
+        const int sent = pthread_sigqueue(thread->thread, suspendSignal, value);
+        // Only a thread that has already ended refuses the signal; then the wait fails at once.
+        assert((sent == 0 || sent == ESRCH) && "the suspend signal could not be queued");
+        static_cast<void>(sent);
+    }
+    if (awaitAcknowledgement(thread, number)) return true;
+    // The body ended before it could stop: undo this suspension's share of the count, unless a
+    // resume has already taken it back.
+    ControlSignalsBlocked blocked;
+    std::lock_guard<std::mutex> guard(thread->control);
+    if (thread->currentSuspension == number && thread->suspendCount > 0 &&
+        --thread->suspendCount == 0) {
+        thread->released.store(number);
+        thread->releases.fetch_add(1);
+        wakeAll(&thread->releases);
+    }
     return false;
 }
 
 bool resumeNativeThread(NativeThread* thread) {
     if (thread == nullptr) return false;
+    ControlSignalsBlocked blocked;
     std::lock_guard<std::mutex> guard(thread->control);
     if (thread->suspendCount == 0) return false;
     if (--thread->suspendCount == 0) {
-        thread->suspendWanted.store(false);
-        pthread_kill(thread->thread, resumeSignal);
+        thread->released.store(thread->currentSuspension);
+        thread->releases.fetch_add(1);
+        wakeAll(&thread->releases);
     }
     return true;
 }
@@ -241,6 +345,9 @@ bool killNativeThread(NativeThread* thread) {
         thread->killRequested.store(false);
         return false;
     }
+    // A stopped thread wakes to take it; one stopped outside its body ends on its own.
+    thread->releases.fetch_add(1);
+    wakeAll(&thread->releases);
     pthread_join(thread->thread, nullptr);
     release(thread);
     return true;
@@ -260,6 +367,7 @@ bool setNativeThreadPriority(NativeThread* thread, int32_t priority) {
     bool known = false;
     const int niceValue = niceValueFor(priority, &known);
     if (!known) return false;
+    ControlSignalsBlocked blocked;
     std::lock_guard<std::mutex> guard(thread->control);
     // Once the body has ended the kernel may give the thread's id to another thread.
     if (thread->finished.load()) return false;

@@ -6,14 +6,19 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/debugger.h"
 #include "platform/event.h"
@@ -264,6 +269,226 @@ TEST_F(OsThreadTest, SetNameNamesTheThreadOnlyForAnAttachedDebugger) {
     EXPECT_STREQ(thread.name, "starfield-and-e");
 
     thread.quitAndJoin();
+}
+
+// A body for the sequences below: it counts rounds either flat out (with a zero sleep each round,
+// which is where signals reach it under ThreadSanitizer) or sleeping 1 ms a round, and may suspend
+// itself now and then, counting the suspensions it has asked for.
+class BusyThread : public OsThread {
+public:
+    enum class Body { Spinning, Sleeping };
+    Body body;
+    bool suspendsItself;
+    std::atomic<int64_t> rounds{0};
+    std::atomic<bool> stopWanted{false};
+    std::atomic<bool> bodyEnded{false};
+    std::atomic<int> ownSuspensions{0};
+
+    BusyThread(Body body, bool suspendsItself) : body(body), suspendsItself(suspendsItself) {}
+
+    void run() override {
+        std::minstd_rand dice(static_cast<unsigned>(rounds.load() + 1));
+        while (!stopWanted.load()) {
+            rounds.fetch_add(1);
+            if (body == Body::Spinning) {
+                // A zero sleep: a system call that ThreadSanitizer watches, unlike a yield.
+                const timespec none = {0, 0};
+                nanosleep(&none, nullptr);
+            } else {
+                sleep(1);
+            }
+            if (suspendsItself && dice() % 8 == 0) {
+                ownSuspensions.fetch_add(1);
+                suspend();
+            }
+        }
+        bodyEnded.store(true);
+    }
+
+    // Lets the body end, resuming whatever holds it (its own suspensions included, even one it
+    // asks for meanwhile), and waits for it.
+    void finish() {
+        if (handle == nullptr) return;
+        stopWanted.store(true);
+        while (!bodyEnded.load()) {
+            resume();
+            std::this_thread::yield();
+        }
+        while (resume()) {
+        }
+        join();
+    }
+
+    ~BusyThread() override { finish(); }
+};
+
+// Plays one sequence on a fresh thread: 'S' suspend, 'R' resume, 'K' kill, 'W' a short wait.
+// Each suspend must succeed and, while the caller's suspensions are in force, the body must not
+// move; each resume succeeds exactly when the caller has one to undo. After the sequence the
+// thread is killed if it was, else let go and joined. Returns false on the first broken promise.
+::testing::AssertionResult playSequence(const std::string& steps, BusyThread::Body body) {
+    BusyThread thread(body, false);
+    if (!thread.start()) return ::testing::AssertionFailure() << "no thread";
+    int held = 0;
+    int64_t frozenAt = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (held > 0 && thread.rounds.load() != frozenAt) {
+            return ::testing::AssertionFailure()
+                   << "the body moved while suspended, before step " << i;
+        }
+        switch (steps[i]) {
+            case 'S':
+                if (!thread.suspend()) {
+                    return ::testing::AssertionFailure() << "suspend failed at step " << i;
+                }
+                if (held++ == 0) frozenAt = thread.rounds.load();
+                break;
+            case 'R':
+                if (thread.resume() != (held > 0)) {
+                    return ::testing::AssertionFailure()
+                           << "resume gave the wrong answer at step " << i;
+                }
+                if (held > 0) --held;
+                break;
+            case 'K':
+                if (!thread.kill()) return ::testing::AssertionFailure() << "kill failed";
+                if (thread.bodyEnded.load()) return ::testing::AssertionFailure() << "body ended";
+                return ::testing::AssertionSuccess();
+            case 'W':
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                break;
+        }
+    }
+    // Let go, the body must run on.
+    while (held-- > 0) {
+        if (!thread.resume()) return ::testing::AssertionFailure() << "final resume failed";
+    }
+    if (thread.resume()) return ::testing::AssertionFailure() << "resumed more than suspended";
+    const int64_t before = thread.rounds.load();
+    if (!waitUntil([&] { return thread.rounds.load() > before + 1; })) {
+        return ::testing::AssertionFailure() << "the body stays stopped after the last resume";
+    }
+    thread.finish();
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(OsThreadTest, SequencesOfSuspendResumeAndKillEndAndNest) {
+    const char* sequences[] = {
+        "S",    // right after start
+        "SRS",  // the sequence that once waited for ever
+        "SRSRSR",     "SRSRSRSRSRSR",
+        "SSRSRRSR",  // nested
+        "SSSRRRSSRR",
+        "SRSK",  // killed while suspended again
+        "SSRK",       "SRSRSRK",
+        "RRSRR",  // resumes with nothing to undo
+        "SWRSWRSWR",  "K",
+    };
+    for (BusyThread::Body body : {BusyThread::Body::Spinning, BusyThread::Body::Sleeping}) {
+        for (const char* steps : sequences) {
+            SCOPED_TRACE(::testing::Message()
+                         << steps
+                         << (body == BusyThread::Body::Spinning ? " spinning" : " sleeping"));
+            for (int repeat = 0; repeat < 20; ++repeat) {
+                ASSERT_TRUE(playSequence(steps, body)) << "repeat " << repeat;
+            }
+        }
+    }
+}
+
+TEST_F(OsThreadTest, ABodyThatSuspendsItselfIsResumedByAnotherThread) {
+    BusyThread thread(BusyThread::Body::Spinning, true);
+    ASSERT_TRUE(thread.start());
+    int resumed = 0;
+    while (resumed < 50) {
+        // Waits until the body has stopped itself, then lets it go.
+        const int asked = thread.ownSuspensions.load();
+        ASSERT_TRUE(waitUntil([&] { return thread.ownSuspensions.load() > asked; }));
+        while (!thread.resume()) std::this_thread::yield();
+        ++resumed;
+    }
+    thread.stopWanted.store(true);
+    thread.finish();
+    EXPECT_TRUE(thread.bodyEnded.load());
+}
+
+// Random sequences of every kind: the owner alone, checking that each suspension holds; the
+// owner with a second thread suspending and resuming at the same time; a body that suspends
+// itself among them. Ends with a kill or a join. Every sequence must end: the watchdog fails the
+// run if one waits for ever.
+TEST_F(OsThreadTest, ThousandsOfRandomSequencesAllEnd) {
+    constexpr int sequenceCount = 3000;
+    constexpr int longestSequence = 14;
+    std::minstd_rand dice(20261212);
+    const auto started = std::chrono::steady_clock::now();
+    int suspends = 0, kills = 0;
+    for (int sequence = 0; sequence < sequenceCount; ++sequence) {
+        const auto body = dice() % 2 ? BusyThread::Body::Spinning : BusyThread::Body::Sleeping;
+        const int kind =
+            static_cast<int>(dice() % 3);  // 0 alone, 1 with a helper, 2 self-suspending
+        std::string steps;
+        const int length = 1 + static_cast<int>(dice() % longestSequence);
+        for (int i = 0; i < length; ++i) steps += "SSRRW"[dice() % 5];
+        if (dice() % 3 == 0) steps += 'K';
+        SCOPED_TRACE(::testing::Message()
+                     << "sequence " << sequence << " kind " << kind << " " << steps);
+        suspends += static_cast<int>(std::count(steps.begin(), steps.end(), 'S'));
+        kills += steps.back() == 'K';
+        if (kind == 0) {
+            ASSERT_TRUE(playSequence(steps, body));
+            continue;
+        }
+
+        BusyThread thread(body, kind == 2);
+        ASSERT_TRUE(thread.start());
+        // A helper suspends and resumes the same thread meanwhile, undoing all it did before the
+        // owner ends the thread.
+        std::thread helper;
+        if (kind == 1) {
+            const unsigned helperSeed = dice();
+            helper = std::thread([&thread, helperSeed] {
+                std::minstd_rand helperDice(helperSeed);
+                int held = 0;
+                for (int i = 0; i < 8; ++i) {
+                    if (helperDice() % 2) {
+                        if (thread.suspend()) ++held;
+                    } else if (held > 0 && thread.resume()) {
+                        --held;
+                    }
+                }
+                while (held-- > 0) thread.resume();
+            });
+        }
+        int held = 0;
+        bool killed = false;
+        for (char step : steps) {
+            if (step == 'S') {
+                ASSERT_TRUE(thread.suspend());
+                ++held;
+            } else if (step == 'R' && held > 0) {
+                // A self-suspending body may have let a suspension go that the owner counts:
+                // only the total matters here.
+                thread.resume();
+                --held;
+            } else if (step == 'W') {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            } else if (step == 'K') {
+                if (helper.joinable()) helper.join();
+                ASSERT_TRUE(thread.kill());
+                killed = true;
+            }
+        }
+        if (helper.joinable()) helper.join();
+        if (!killed) {
+            thread.finish();
+            EXPECT_TRUE(thread.bodyEnded.load());
+        }
+        EXPECT_EQ(thread.handle, nullptr);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%d random sequences (%d suspends, %d kills) in %.2f s\n", sequenceCount, suspends,
+                kills, seconds);
 }
 
 }  // namespace

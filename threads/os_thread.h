@@ -32,20 +32,23 @@ public:
     // Called by any thread, the body included, to pause the calling thread itself.
     static void sleep(uint32_t milliseconds);
 
-    // Called by the owner (or by the body on its own thread) to stop the thread where it is.
-    // Returns once it has stopped; suspensions nest. False without a thread or after its body.
+    // Called by any thread, the body on its own thread included, even while other threads
+    // suspend or resume the same thread, to stop the thread where it is. Returns once it has
+    // stopped (the body suspending itself: once another thread has resumed it); suspensions nest,
+    // each undone by one resume. False without a thread or after its body.
     bool suspend();
 
-    // Called by the owner to undo one suspend. False when the thread was not suspended.
+    // Called by any thread to undo one suspend. False when the thread was not suspended.
     bool resume();
 
     // Called by the owner to end the thread at once, suspended or not: the body runs no further
     // and its locals are not destroyed. Waits for the end, then the handle is null. False without
-    // a thread.
+    // a thread. Other threads must have stopped suspending and resuming it first (kill releases
+    // what they use, and clears the handle they read): the caller's duty.
     bool kill();
 
     // Called by the owner to wait for the body to return; then the handle is null. Does nothing
-    // without a thread.
+    // without a thread. As for kill, no other thread may still suspend or resume it.
     void join();
 
     // Called by the owner to change the thread's priority, given on the scale of the

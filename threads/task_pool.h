@@ -32,16 +32,20 @@ public:
 
     // Called by the controlling thread to build the pool with its workers and publish it in
     // instance. Returns null, building nothing, for more than maxWorkers workers, while a pool
-    // exists, or when a worker thread could not be started.
+    // exists, or when a worker thread could not be started. A pool of 0 workers is allowed but
+    // runs nothing: runAll returns at once and the tasks stay on the stack, so the caller must
+    // not leave tasks there that live on its own stack past their scope.
     static TaskPool* create(uint32_t workerCount);
 
     // Called by the controlling thread, between cycles, when it needs the pool no more: stops
     // and joins every worker, releases their threads and events, deletes the pool and clears
-    // instance. Tasks still on the stack are not run. Does nothing without a pool.
+    // instance. Tasks still on the stack are not run. Does nothing without a pool. Never while
+    // runAll runs, from a task or another thread: the caller's duty, as nothing guards it.
     static void destroy();
 
     // Called by the controlling thread between cycles; takes no lock. Returns false, adding
-    // nothing, when the stack already holds maxTasks tasks or the task is null.
+    // nothing, when the stack already holds maxTasks tasks or the task is null. Never from a
+    // running task: the workers fetch from the stack meanwhile, and the caller keeps to this.
     bool add(Task* task);
 
     // Called by the workers: takes the task added last, or returns null when the stack is empty.
