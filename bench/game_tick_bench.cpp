@@ -31,6 +31,9 @@ constexpr size_t screenBytes = size_t{screenWidth} * screenHeight * 4;
 constexpr float frameMs = 16.67f;
 // Ticks between two rebuilds of the scene: short enough for the bursts to keep burning.
 constexpr int ticksPerScene = 10;
+// Sound may cost no more than the run-to-run noise of the frame, in CPU time: on a machine shared
+// with other work the wall time of the two frames differs by more than that from waits alone.
+constexpr double soundCostTarget = 1.05;
 
 std::vector<Alien*> chainOf(const Game& game) {
     std::vector<Alien*> aliens;
@@ -88,7 +91,8 @@ void BM_PlayTick(benchmark::State& state) {
     game.shutdown();
     state.SetBytesProcessed(state.iterations() * screenBytes);
 }
-BENCHMARK(BM_PlayTick);
+// Process CPU time, so that the sound's mixing thread counts too.
+BENCHMARK(BM_PlayTick)->MeasureProcessCPUTime();
 
 void BM_PlayTickWithSound(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "disk", 0);
@@ -124,7 +128,7 @@ void BM_PlayTickWithSound(benchmark::State& state) {
     sound.stop();
     state.SetBytesProcessed(state.iterations() * screenBytes);
 }
-BENCHMARK(BM_PlayTickWithSound);
+BENCHMARK(BM_PlayTickWithSound)->MeasureProcessCPUTime();
 
 void BM_TitleTick(benchmark::State& state) {
     seedRandom(1);
@@ -154,7 +158,18 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios({{"BM_PlayTick", "BM_Memcpy_Screen", 0},
                           {"BM_TitleTick", "BM_Memcpy_Screen", 0},
-                          {"BM_PlayTickWithSound", "BM_PlayTick", 1.05}});
+                          {"BM_PlayTickWithSound", "BM_PlayTick", 0}});
+    const auto silent = reporter.cpuTimes.find("BM_PlayTick");
+    const auto withSound = reporter.cpuTimes.find("BM_PlayTickWithSound");
+    if (silent != reporter.cpuTimes.end() && withSound != reporter.cpuTimes.end() &&
+        silent->second > 0) {
+        const double ratio = withSound->second / silent->second;
+        std::printf(
+            "%-30s / %-30s = %6.3f  in CPU time of the whole process (target at most "
+            "%.2f: %s)\n",
+            "BM_PlayTickWithSound", "BM_PlayTick", ratio, soundCostTarget,
+            ratio <= soundCostTarget ? "met" : "MISSED");
+    }
     std::printf("\n%-44s %10s %14s\n", "benchmark", "us/tick", "frame budget");
     for (const char* name : {"BM_PlayTick", "BM_PlayTickWithSound", "BM_TitleTick"}) {
         auto measured = reporter.times.find(name);

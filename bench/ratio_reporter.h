@@ -27,9 +27,11 @@ public:
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 times[name] = run.GetAdjustedRealTime();
+                cpuTimes[name] = run.GetAdjustedCPUTime();
                 fromMedian[name] = true;
             } else if (run.run_type == Run::RT_Iteration && !fromMedian[name]) {
                 times[name] = run.GetAdjustedRealTime();
+                cpuTimes[name] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -55,6 +57,8 @@ public:
     }
 
     std::map<std::string, double> times;  // in the benchmark's own time unit
+    // CPU time, likewise: on a machine shared with other work, wall time also counts the waits.
+    std::map<std::string, double> cpuTimes;
     std::map<std::string, bool> fromMedian;
 };
 
