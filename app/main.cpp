@@ -1,19 +1,31 @@
-// The program's entry: the window, the frame loop that shows the screen canvas and times each
-// tick, and the routing of keyboard events to the game.
+// The program's entry: the window, the frame loop that shows the screen canvas (with the scores
+// over it) and times each tick, the routing of keyboard events to the game, and the recording and
+// replay of games.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/event_pump.h"
 #include "app/frame_pacer.h"
+#include "app/game_run.h"
+#include "app/program_version.h"
+#include "app/replay_options.h"
+#include "app/replay_player.h"
+#include "app/score_keeper.h"
+#include "app/score_overlay.h"
 #include "app/sound_player.h"
 #include "game/game.h"
 #include "game/game_event_queue.h"
+#include "game/player_ship.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_folder.h"
 #include "platform/fatal_error.h"
+#include "platform/random.h"
+#include "records/replay.h"
 #include "render/canvas.h"
 
 namespace {
@@ -23,6 +35,10 @@ constexpr int screenHeight = 600;
 constexpr int windowX = 100;
 constexpr int windowY = 100;
 constexpr int bytesPerPixel = 4;
+// The game has always played the sequence of seed 1; a recording carries it.
+constexpr unsigned gameSeed = 1;
+constexpr float gamePace = 1.0f;
+constexpr const char* difficultyName = "normal";
 
 int failWithSdlError(const char* what) {
     std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
@@ -44,8 +60,10 @@ bool presentWaitsForDisplay(SDL_Renderer* renderer, SDL_Window* window) {
     return mode.refresh_rate >= 50 && mode.refresh_rate <= 60;
 }
 
-// Copies the screen canvas into the texture: one block when the rows line up, else row by row.
-void showCanvas(const Canvas& screen, SDL_Texture* texture) {
+// Copies the screen canvas into the texture (one block when the rows line up, else row by row)
+// and draws the scores over the copy, never over the game's own screen.
+void showCanvas(const Canvas& screen, SDL_Texture* texture, ScoreOverlay& overlay,
+                ScreenPhase shown, const ScoreKeeper& scores) {
     void* locked = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, nullptr, &locked, &pitch) != 0 || locked == nullptr) return;
@@ -58,29 +76,54 @@ void showCanvas(const Canvas& screen, SDL_Texture* texture) {
                         screen.pixels + static_cast<size_t>(y) * screenWidth, rowBytes);
         }
     }
+    overlay.draw(static_cast<uint32_t*>(locked), screenWidth, screenHeight, pitch / bytesPerPixel,
+                 shown, scores);
     SDL_UnlockTexture(texture);
 }
 
-// Keys go to the game as before; M also toggles the sound.
+// Keys go to the game (through the run, which records them) as before; M also toggles the sound.
 struct KeysToGameAndSound {
-    Game& game;
+    GameRun& run;
     SoundPlayer& sound;
     void keyDown(int32_t scancode) {
         sound.keyDown(scancode);
-        game.keyDown(scancode);
+        run.keyDown(scancode);
     }
     void keyUp(int32_t scancode) {
         sound.keyUp(scancode);
-        game.keyUp(scancode);
+        run.keyUp(scancode);
     }
+};
+
+// While a replay is shown the player's keys do not reach the game; M still toggles the sound and
+// Escape still quits.
+struct SoundKeysOnly {
+    SoundPlayer& sound;
+    void keyDown(int32_t scancode) { sound.keyDown(scancode); }
+    void keyUp(int32_t scancode) { sound.keyUp(scancode); }
 };
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    (void)argc;
-    (void)argv;
     openConsole();
+    ReplayOptions options;
+    std::string optionError;
+    if (!parseReplayOptions(argc, argv, &options, &optionError)) {
+        std::fprintf(stderr, "%s\n%s", optionError.c_str(), replayUsage);
+        return 2;
+    }
+    if (options.headless) {
+        findDataFolder();
+        return replayHeadless(options.replayPath.c_str());
+    }
+    // A replay is read before any window opens, so that a bad file ends the program at once.
+    const bool replaying = !options.replayPath.empty();
+    Replay replay;
+    if (replaying && !readReplayFile(options.replayPath, &replay, &optionError)) {
+        std::fprintf(stderr, "%s\n", optionError.c_str());
+        return 1;
+    }
     std::printf("application started.\n");
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return failWithSdlError("Cannot start SDL video");
@@ -117,40 +160,70 @@ int main(int argc, char* argv[]) {
     SoundPlayer sound;
     GameEventQueue events;
     if (sound.start(SoundPlayer::maxVolume, false)) game->events = &events;
-    KeysToGameAndSound keys{*game, sound};
+    seedRandom(replaying ? replay.seed : gameSeed);
+
+    Replay recording;
+    recording.programVersion = programVersion;
+    recording.seed = gameSeed;
+    recording.pace = gamePace;
+    GameRun run(game, options.recordPath.empty() ? nullptr : &recording);
+    ReplayPlayer player(&replay);
+    ScoreKeeper scores;
+    scores.open(std::string(), !replaying);
+    ScoreOverlay overlay;
+    KeysToGameAndSound keys{run, sound};
+    SoundKeysOnly soundKeys{sound};
 
     FramePacer pacer(counterFrequency(), presentWaitsForDisplay(renderer, window));
-    bool firstFrame = true;
     double lastTickMs = 0.0;
     bool quit = false;
 
     while (!quit) {
-        showCanvas(*screen, texture);
+        showCanvas(*screen, texture, overlay, run.shown, scores);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
 
-        if (firstFrame) {
-            game->init();
-            firstFrame = false;
+        if (replaying) {
+            player.step(run);
+            if (player.divergedAt == player.nextFrame) {
+                std::fprintf(stderr, "Replay diverged at frame %zu\n", player.nextFrame);
+            }
+            quit = pumpEvents(soundKeys) || player.finished();
+        } else {
+            // Only the tick is timed: presenting, init and the events fall outside the span.
+            const int64_t frequency = counterFrequency();
+            const int64_t t0 = counterNow();
+            run.tick(static_cast<float>(lastTickMs));
+            const int64_t t1 = counterNow();
+            lastTickMs = static_cast<double>(t1 - t0) / static_cast<double>(frequency / 1000);
+
+            quit = pumpEvents(keys);
         }
-
-        // Only the tick is timed: presenting, init and the events fall outside the span.
-        const int64_t frequency = counterFrequency();
-        const int64_t t0 = counterNow();
-        game->tick(static_cast<float>(lastTickMs));
-        const int64_t t1 = counterNow();
-        lastTickMs = static_cast<double>(t1 - t0) / static_cast<double>(frequency / 1000);
-
-        quit = pumpEvents(keys);
+        if (run.gameJustEnded) {
+            scores.gameEnded(game->player->score, difficultyName, run.secondsPlayed());
+        }
         sound.playEvents(events);
 
         if (!quit) sleepUntilCount(pacer.nextFrameStart(counterNow()));
     }
+
+    int status = 0;
+    if (!options.recordPath.empty()) {
+        std::string error;
+        if (writeFileAtomically(options.recordPath, recording.serialise(), &error)) {
+            std::printf("Recorded %zu frames to %s\n", recording.frames.size(),
+                        options.recordPath.c_str());
+        } else {
+            std::fprintf(stderr, "Cannot save the recording: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    if (replaying && player.divergedAt != 0) status = 1;
 
     game->shutdown();
     sound.stop();
     // The screen, the game and the window live until the process ends; SDL_Quit releases the
     // window, renderer and texture.
     SDL_Quit();
-    return 0;
+    return status;
 }

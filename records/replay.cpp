@@ -95,6 +95,15 @@ bool Replay::addKeyEvent(bool pressed, int32_t scancode) {
     return true;
 }
 
+void Replay::truncate(size_t frameCount) {
+    if (frameCount >= frames.size()) return;
+    events.resize(frames[frameCount].firstEvent);
+    frames.resize(frameCount);
+    if (checksums.size() > frameCount / checksumInterval) {
+        checksums.resize(frameCount / checksumInterval);
+    }
+}
+
 std::string Replay::serialise() const {
     std::string out(magic, sizeof magic);
     putU16(out, formatVersion);

@@ -51,6 +51,9 @@ public:
     bool addFrame(float deltaMs);
     bool addKeyEvent(bool pressed, int32_t scancode);
 
+    // Keeps only the first frameCount frames, with their events and checksums.
+    void truncate(size_t frameCount);
+
     std::string serialise() const;
     // Replaces this replay with the one in bytes. On any fault returns false, leaves the replay
     // empty and puts a short reason ("cut short in frame 12") in error.

@@ -6,6 +6,8 @@
 set -u
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-e2e.XXXXXX")
+# The games of a test keep their scores here, never in the player's own table.
+export XDG_DATA_HOME="$scratch/data"
 xvfb_pid=""
 game_pid=""
 
@@ -63,10 +65,11 @@ start_xvfb() {
 }
 
 # Starts the program (ZORVANE unless a second argument names another) in the given folder (its
-# assets/ are read from there), output to scratch.
+# assets/ are read from there), output to scratch. Any further arguments go to the program.
 start_game() {
     local folder=$1 program=${2:-$ZORVANE}
-    (cd "$folder" && exec setsid "$program") >"$scratch/stdout" 2>"$scratch/stderr" &
+    shift $(($# < 2 ? $# : 2))
+    (cd "$folder" && exec setsid "$program" "$@") >"$scratch/stdout" 2>"$scratch/stderr" &
     game_pid=$!
 }
 
@@ -116,7 +119,11 @@ screenshot() {
 
 # Dot patterns of the 5x5 text's characters that the tests read, top row first ('o' a dot).
 declare -A glyph_rows=(
-    [a]=":ooo: o:::o ooooo o:::o o:::o" [c]=":oooo o:::: o:::: o:::: :oooo"
+    [a]=":ooo: o:::o ooooo o:::o o:::o" [b]="oooo: o:::o oooo: o:::o oooo:"
+    [c]=":oooo o:::: o:::: o:::: :oooo" [n]="o:::o oo::o o:o:o o::oo o:::o"
+    [u]="o:::o o:::o o:::o o:::o :oooo" [y]="o:::o o:::o :oooo ::::o :ooo:"
+    [4]="o:::: o::o: ooooo :::o: :::o:" [5]="ooooo o:::: oooo: ::::o oooo:"
+    [6]=":oooo o:::: oooo: o:::o :ooo:"
     [e]="ooooo o:::: oooo: o:::: ooooo" [i]="::o:: ::o:: ::o:: ::o:: ::o::"
     [l]="o:::: o:::: o:::: o:::: ooooo" [o]=":ooo: o:::o o:::o o:::o :ooo:"
     [p]="oooo: o:::o oooo: o:::: o::::" [r]="oooo: o:::o oooo: o:o:: o::o:"

@@ -1,0 +1,74 @@
+#include "app/replay_player.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/game_run.h"
+#include "game/game.h"
+#include "platform/random.h"
+#include "records/replay.h"
+#include "render/canvas.h"
+
+namespace {
+constexpr int screenWidth = 800;
+constexpr int screenHeight = 600;
+}  // namespace
+
+ReplayPlayer::ReplayPlayer(const Replay* replay) : replay(replay), nextFrame(0), divergedAt(0) {}
+
+bool ReplayPlayer::finished() const {
+    return nextFrame >= replay->frames.size();
+}
+
+void ReplayPlayer::step(GameRun& run) {
+    const ReplayFrame& frame = replay->frames[nextFrame];
+    run.tick(frame.deltaMs);
+    ++nextFrame;
+    if (nextFrame % Replay::checksumInterval == 0 && divergedAt == 0) {
+        const Canvas& screen = *run.game->screen;
+        const uint64_t seen =
+            screenChecksum(screen.pixels, screen.width, screen.height, screen.pitch);
+        if (seen != replay->checksums[nextFrame / Replay::checksumInterval - 1]) {
+            divergedAt = nextFrame;
+        }
+    }
+    for (uint32_t e = 0; e < frame.eventCount; ++e) {
+        const ReplayKeyEvent& event = replay->events[frame.firstEvent + e];
+        if (event.pressed) {
+            run.keyDown(event.scancode);
+        } else {
+            run.keyUp(event.scancode);
+        }
+    }
+}
+
+int replayHeadless(const char* path) {
+    Replay replay;
+    std::string error;
+    if (!readReplayFile(path, &replay, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    seedRandom(replay.seed);
+    Canvas screen(screenWidth, screenHeight);
+    if (screen.pixels == nullptr) {
+        std::fprintf(stderr, "Cannot allocate the screen\n");
+        return 1;
+    }
+    screen.clear(0);
+    screen.initCharset();
+    Game game;
+    game.screen = &screen;
+    GameRun run(&game, nullptr);
+    ReplayPlayer player(&replay);
+    while (!player.finished() && player.divergedAt == 0) player.step(run);
+    game.shutdown();
+    if (player.divergedAt != 0) {
+        std::fprintf(stderr, "Replay diverged at frame %llu\n",
+                     static_cast<unsigned long long>(player.divergedAt));
+        return 1;
+    }
+    std::printf("Replay %s matched: %zu frames, %zu checksums\n", path, replay.frames.size(),
+                replay.checksums.size());
+    return 0;
+}

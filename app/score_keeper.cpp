@@ -1,0 +1,70 @@
+#include "app/score_keeper.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/user_folders.h"
+
+namespace {
+
+std::string localDateTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+void warn(const std::string& message) {
+    std::fprintf(stderr, "warning: %s\n", message.c_str());
+}
+
+}  // namespace
+
+ScoreKeeper::ScoreKeeper() : saving(true), warnedOnce(false), markedPlace(-1), lastScore(0) {}
+
+void ScoreKeeper::open(const std::string& folder, bool saving) {
+    this->saving = saving;
+    std::string error;
+    const std::string where = folder.empty() ? userDataFolder(&error) : folder;
+    if (where.empty()) {
+        if (saving) warnOnce(error);
+        return;
+    }
+    file = std::make_unique<ScoreFile>(where);
+    std::string warning;
+    if (!file->load(&table, &warning) && saving) {
+        warnOnce(warning);
+    } else if (!warning.empty()) {
+        warn(warning);
+    }
+}
+
+void ScoreKeeper::gameEnded(int64_t score, const std::string& difficulty, int64_t secondsPlayed) {
+    lastScore = score;
+    const ScoreEntry entry{std::clamp<int64_t>(score, 0, ScoreTable::maxScore), difficulty,
+                           localDateTime(),
+                           std::clamp<int64_t>(secondsPlayed, 0, ScoreTable::maxSeconds)};
+    if (saving && file != nullptr) {
+        ScoreTable merged;
+        int place = -1;
+        std::string warning, error;
+        const bool written = file->add(entry, &merged, &place, &warning, &error);
+        if (!warning.empty()) warn(warning);
+        if (written) {
+            table = merged;
+            markedPlace = place;
+            return;
+        }
+        warnOnce(error);
+    }
+    markedPlace = table.add(entry);
+}
+
+void ScoreKeeper::warnOnce(const std::string& reason) {
+    if (warnedOnce) return;
+    warnedOnce = true;
+    warn(reason + "; scores are kept in memory for this run only");
+}

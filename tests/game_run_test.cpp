@@ -1,0 +1,259 @@
+// The frame as the program runs it: a recorded game played back exactly and a changed one caught
+// at the first checksum after the change; the golden replays; what the program watches of the
+// game (the screen shown, the end of a game); and the scores kept at the end of a game, whether
+// the table can be written or not, drawn over the frame without touching the game's own texts.
+#include "app/game_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/replay_player.h"
+#include "app/score_keeper.h"
+#include "app/score_overlay.h"
+#include "game/game.h"
+#include "game/player_ship.h"
+#include "platform/random.h"
+#include "records/replay.h"
+#include "records/score_file.h"
+#include "render/canvas.h"
+#include "tests/support/image_files.h"
+
+namespace {
+
+constexpr int32_t keyReturn = 40;
+constexpr int32_t keySpace = 44;
+constexpr int32_t keyLeft = 80;
+constexpr float frameMs = 1000.0f / 60.0f;
+
+// A game as the program sets it up, on its own screen.
+struct ProgramGame {
+    Canvas screen{800, 600};
+    Game game;
+    explicit ProgramGame(unsigned seed) {
+        seedRandom(seed);
+        screen.clear(0);
+        screen.initCharset();
+        game.screen = &screen;
+    }
+    ~ProgramGame() { game.shutdown(); }
+};
+
+// 300 frames: Return at frame 30, then a walk left and shots.
+Replay recordScriptedGame() {
+    ProgramGame program(1);
+    Replay replay;
+    replay.programVersion = "test";
+    replay.seed = 1;
+    GameRun run(&program.game, &replay);
+    for (int frame = 0; frame < 300; ++frame) {
+        run.tick(frameMs);
+        if (frame == 30) {
+            run.keyDown(keyReturn);
+            run.keyUp(keyReturn);
+        }
+        if (frame == 100) run.keyDown(keyLeft);
+        if (frame % 20 == 0) run.keyUp(keySpace);
+    }
+    return replay;
+}
+
+uint64_t playBack(const Replay& replay) {
+    ProgramGame program(replay.seed);
+    GameRun run(&program.game, nullptr);
+    ReplayPlayer player(&replay);
+    while (!player.finished() && player.divergedAt == 0) player.step(run);
+    return player.divergedAt;
+}
+
+TEST(GameRunTest, ARecordingPlaysBackExactlyAndAChangeIsCaughtWhereItShows) {
+    const Replay replay = recordScriptedGame();
+    ASSERT_EQ(replay.frames.size(), 300u);
+    ASSERT_EQ(replay.checksums.size(), 5u);
+    EXPECT_EQ(playBack(replay), 0u);
+
+    Replay read;
+    std::string error;
+    ASSERT_TRUE(read.parse(replay.serialise(), &error)) << error;
+    EXPECT_EQ(playBack(read), 0u);
+
+    // Without the Return the game never leaves the title: caught at frame 60.
+    Replay noStart = replay;
+    noStart.events[replay.frames[30].firstEvent].scancode = keySpace;
+    EXPECT_EQ(playBack(noStart), 60u);
+    // Another seed plays another game: the stars differ from the first checksum on.
+    Replay otherSeed = replay;
+    otherSeed.seed = 2;
+    EXPECT_EQ(playBack(otherSeed), 60u);
+    // A wrong checksum is named by its own frame.
+    Replay wrongSum = replay;
+    wrongSum.checksums[3] ^= 1;
+    EXPECT_EQ(playBack(wrongSum), 240u);
+}
+
+TEST(GameRunTest, TheShortGoldenReplayStillPlaysTheSame) {
+    EXPECT_EQ(replayHeadless("tests/replays/short-game.replay"), 0);
+}
+
+// The screen each tick draws, the first frame of "Game Over" seen once, and play time counted
+// from the start of each game.
+TEST(GameRunTest, WatchesTheScreensAndTheEndOfEachGame) {
+    ProgramGame program(1);
+    GameRun run(&program.game, nullptr);
+    run.tick(frameMs);
+    EXPECT_EQ(run.shown, ScreenPhase::Title);
+    run.keyDown(keyReturn);
+    for (int i = 0; i < 120; ++i) run.tick(frameMs);
+    EXPECT_EQ(run.shown, ScreenPhase::Play);
+    EXPECT_EQ(run.secondsPlayed(), 2);
+    program.game.player->livesLeft = 0;
+    run.tick(frameMs);
+    EXPECT_EQ(run.shown, ScreenPhase::GameOver);
+    EXPECT_TRUE(run.gameJustEnded);
+    run.tick(frameMs);
+    EXPECT_FALSE(run.gameJustEnded);
+    EXPECT_EQ(run.secondsPlayed(), 2);
+    run.keyDown(keyReturn);  // restart
+    run.tick(frameMs);
+    EXPECT_EQ(run.shown, ScreenPhase::Play);
+    EXPECT_EQ(run.playFrames, 1);
+}
+
+// A recording that would lose an event stops at the last whole frame instead.
+TEST(GameRunTest, ARecordingNeverDropsAnEvent) {
+    ProgramGame program(1);
+    Replay replay;
+    replay.programVersion = "test";
+    GameRun run(&program.game, &replay);
+    for (int i = 0; i < 61; ++i) run.tick(frameMs);
+    testing::internal::CaptureStderr();
+    for (uint32_t e = 0; e <= Replay::maxEventsPerFrame; ++e) run.keyUp(keySpace);
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("the recording stops at frame 60"), std::string::npos) << warning;
+    EXPECT_TRUE(run.recordingStopped);
+    EXPECT_EQ(replay.frames.size(), 60u);
+    EXPECT_EQ(replay.checksums.size(), 1u);
+    EXPECT_TRUE(replay.events.empty());
+    run.tick(frameMs);  // goes on without recording
+    EXPECT_EQ(replay.frames.size(), 60u);
+}
+
+TEST(ScoreKeeperTest, KeepsEachFinishedGameAndMarksIt) {
+    ScratchFolder scratch;
+    ScoreKeeper scores;
+    testing::internal::CaptureStderr();
+    scores.open(scratch.path("zorvane"), true);
+    scores.gameEnded(120, "normal", 75);
+    scores.gameEnded(340, "normal", 95);
+    scores.gameEnded(10, "normal", 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(scores.markedPlace, 2);
+    EXPECT_EQ(scores.lastScore, 10);
+    ScoreTable onDisk;
+    std::string warning;
+    ASSERT_TRUE(ScoreFile(scratch.path("zorvane")).load(&onDisk, &warning)) << warning;
+    ASSERT_EQ(onDisk.entries.size(), 3u);
+    EXPECT_EQ(onDisk.entries[0].score, 340);
+    EXPECT_EQ(onDisk.entries[0].secondsPlayed, 95);
+    EXPECT_TRUE(ScoreTable::isValid(onDisk.entries[0]));
+
+    // The next run starts with the table; a replay's games are shown, never written.
+    ScoreKeeper replaying;
+    replaying.open(scratch.path("zorvane"), false);
+    EXPECT_EQ(replaying.table.best(), 340);
+    replaying.gameEnded(999, "normal", 1);
+    EXPECT_EQ(replaying.markedPlace, 0);
+    ASSERT_TRUE(ScoreFile(scratch.path("zorvane")).load(&onDisk, &warning));
+    EXPECT_EQ(onDisk.best(), 340);
+}
+
+// A table that cannot be written: one warning for the whole run, the games kept in memory, and
+// the file on disk as it was.
+TEST(ScoreKeeperTest, AnUnwritableTableWarnsOnceAndPlaysOnInMemory) {
+    ScratchFolder scratch;
+    ScoreTable old;
+    old.add({500, "hard", "2026-01-01T10:00:00", 300});
+    writeBytes(scratch.path("scores"), old.serialise());
+    // The folder's lock file cannot be made: a folder stands where it would go.
+    ASSERT_EQ(mkdir(scratch.path("scores.lock").c_str(), 0700), 0);
+    ScoreKeeper scores;
+    testing::internal::CaptureStderr();
+    scores.open(scratch.root, true);
+    scores.gameEnded(700, "normal", 60);
+    scores.gameEnded(100, "normal", 60);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warnings.find('\n'), warnings.size() - 1) << warnings;
+    EXPECT_NE(warnings.find("warning: "), std::string::npos);
+    EXPECT_NE(warnings.find("scores.lock"), std::string::npos) << warnings;
+    EXPECT_EQ(scores.table.entries.size(), 3u);
+    EXPECT_EQ(scores.table.best(), 700);
+    EXPECT_EQ(scores.markedPlace, 2);
+    EXPECT_EQ(readBytes(scratch.path("scores")), old.serialise());
+}
+
+std::set<std::pair<int, int>> changedPixels(const Canvas& canvas, uint32_t fill) {
+    std::set<std::pair<int, int>> changed;
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            if (canvas.pixels[y * canvas.pitch + x] != fill) changed.insert({x, y});
+        }
+    }
+    return changed;
+}
+
+// Drawn over a frame with a row pitch wider than the screen: only in the overlay's own rows and
+// never into the pitch's padding; the game's texts at y 300 and 320 are never covered.
+TEST(ScoreOverlayTest, DrawsOnlyItsOwnLines) {
+    constexpr uint32_t fill = 0x12345678;
+    constexpr int width = 800, height = 600, pitch = 832;
+    std::vector<uint32_t> frame(static_cast<size_t>(pitch) * height, fill);
+    Canvas view(pitch, height, frame.data(), pitch);
+    ScoreKeeper scores;
+    ScoreOverlay overlay;
+
+    overlay.draw(frame.data(), width, height, pitch, ScreenPhase::Title, scores);
+    EXPECT_TRUE(changedPixels(view, fill).empty()) << "an empty table shows no best score";
+
+    for (int i = 1; i <= 10; ++i) scores.table.add({i * 1000, "normal", "2026-12-12T19:03:44", 61});
+    scores.lastScore = 3000;
+    scores.markedPlace = 7;
+    const struct {
+        ScreenPhase phase;
+        int top, bottom;  // rows the text may touch (the shadow reaches one row below)
+    } cases[] = {
+        {ScreenPhase::Title, ScoreOverlay::bestScoreY, ScoreOverlay::bestScoreY + 5},
+        {ScreenPhase::Play, 1, 0},
+        {ScreenPhase::GameOver, ScoreOverlay::finalScoreY,
+         ScoreOverlay::tableTopY + 9 * ScoreOverlay::rowHeight + 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.phase));
+        std::fill(frame.begin(), frame.end(), fill);
+        overlay.draw(frame.data(), width, height, pitch, c.phase, scores);
+        const auto changed = changedPixels(view, fill);
+        EXPECT_EQ(changed.empty(), c.top > c.bottom);
+        std::set<uint32_t> colours;
+        for (const auto& [x, y] : changed) {
+            EXPECT_LT(x, width);
+            EXPECT_GE(y, c.top);
+            EXPECT_LE(y, c.bottom);
+            colours.insert(frame[static_cast<size_t>(y) * pitch + x]);
+        }
+        if (c.phase == ScreenPhase::GameOver) {
+            // The marked row alone is in the mark's colour.
+            EXPECT_TRUE(colours.count(ScoreOverlay::markColour));
+            for (const auto& [x, y] : changed) {
+                if (frame[static_cast<size_t>(y) * pitch + x] != ScoreOverlay::markColour) continue;
+                EXPECT_GE(y, ScoreOverlay::tableTopY + 7 * ScoreOverlay::rowHeight);
+                EXPECT_LT(y, ScoreOverlay::tableTopY + 8 * ScoreOverlay::rowHeight);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The kept scores in the real program: the best score under "Press start"; the final score and
+# the table with the new game marked on "Game Over" (shown by replaying a recorded game, which
+# leaves the file alone); a damaged table moved aside with one warning; a folder that cannot be
+# written, one warning and play goes on.
+# Usage: bash tests/scripts/scores_test.sh /path/to/zorvane   (from the repository root)
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/lib.sh"
+require_program "$@"
+
+table="$XDG_DATA_HOME/zorvane/scores"
+mkdir -p "$(dirname "$table")"
+cat >"$table" <<'TABLE'
+zorvane scores 1
+# score difficulty finished-at seconds-played, best first
+4560 normal 2026-12-01T20:15:00 301
+1000 hard 2026-12-02T21:00:00 95
+30 easy 2026-12-03T22:45:10 12
+TABLE
+cp "$table" "$scratch/table-before"
+
+# Starts the program with the given arguments and waits for its window.
+open_game() {
+    start_game "$PWD" "$ZORVANE" "$@"
+    window=$(find_window Zorvane 20)
+    [ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+}
+
+quit_game() {
+    timeout 10 xdotool key --window "$window" Escape || fail "xdotool could not send Escape"
+    wait_for_exit 20
+    [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
+}
+
+start_xvfb
+
+check "the title screen shows the best score kept, under the game's own text"
+open_game
+sleep 1
+screenshot "$window" title
+expect_text title 352 330 "best score: 4560"
+quit_game
+[ ! -s "$scratch/stderr" ] || fail "unexpected messages: $(cat "$scratch/stderr")"
+
+check "Game Over shows the final score and the table with the new game marked"
+open_game --replay tests/replays/game-over-restart.replay
+# Watches the table's rows with small cheap captures until the mark shows, then reads that very
+# capture back whole.
+shown=""
+for _ in $(seq 1 60); do
+    sleep 0.5
+    timeout 20 import -window "$window" "png:$scratch/over.png" || fail "cannot capture the window"
+    if timeout 20 convert "$scratch/over.png" -crop 800x100+0+356 -depth 8 txt:- |
+        grep -q '#FFE040'; then
+        shown=yes
+        break
+    fi
+done
+[ -n "$shown" ] || fail "no marked game under Game Over within 30 s"
+timeout 60 convert "$scratch/over.png" -depth 8 txt:- |
+    awk -F'[,: ]+' '/^[0-9]/ { colour = $0; sub(/.*#/, "", colour); sub(/ .*/, "", colour);
+                               print $1, $2, substr(colour, 1, 6) }' >"$scratch/over.txt"
+expect_text over 361 340 "your score: 0"
+# The new game is fourth, below the three kept ones: only that row in the mark's colour, the
+# rows above it white.
+marked=$(awk '$2 >= 356 && $2 < 456 && $3 == "FFE040" { print int(($2 - 356) / 10) }' \
+    "$scratch/over.txt" | sort -u | tr '\n' ' ')
+white=$(awk '$2 >= 356 && $2 < 456 && $3 == "FFFFFF" { print int(($2 - 356) / 10) }' \
+    "$scratch/over.txt" | sort -u | tr '\n' ' ')
+info "rows in the mark's colour: $marked; rows in white: $white"
+[ "$marked" = "3 " ] || fail "expected only the fourth row marked"
+[ "$white" = "0 1 2 " ] || fail "expected the three kept games in white"
+quit_game
+cmp -s "$table" "$scratch/table-before" || fail "replaying a game changed the score table"
+
+check "a damaged table is moved aside with one warning naming both files"
+printf 'zorvane scores 1\n4560 normal 2026-12-01T20:15:00\n\x00\x01junk' >"$table"
+cp "$table" "$scratch/damaged"
+open_game
+sleep 1
+screenshot "$window" fresh
+quit_game
+aside=$(ls "$XDG_DATA_HOME/zorvane/" | grep '^scores\.bad-' || true)
+[ -n "$aside" ] || fail "no scores.bad-<time> beside the table"
+cmp -s "$XDG_DATA_HOME/zorvane/$aside" "$scratch/damaged" || fail "$aside is not the damaged file"
+info "stderr: $(cat "$scratch/stderr")"
+[ "$(wc -l <"$scratch/stderr")" -eq 1 ] || fail "expected exactly one line on standard error"
+grep -q "warning: .*$table.* is damaged.*moved it to $XDG_DATA_HOME/zorvane/$aside" \
+    "$scratch/stderr" || fail "the warning does not name both files"
+[ "$(text_mismatches fresh 352 330 "best score: 4560")" -gt 0 ] ||
+    fail "the damaged table's best score is still shown"
+
+check "a data folder that cannot be written: one warning, and the game plays"
+XDG_DATA_HOME=/proc/zorvane-cannot-be-made open_game
+sleep 0.5
+timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
+sleep 1
+screenshot "$window" playing
+expect_text playing 400 2 "score:"
+quit_game
+info "stderr: $(cat "$scratch/stderr")"
+[ "$(wc -l <"$scratch/stderr")" -eq 1 ] || fail "expected exactly one line on standard error"
+grep -q "^warning: .*/proc/zorvane-cannot-be-made" "$scratch/stderr" ||
+    fail "the warning does not name the folder"
+
+echo "PASS: scores"

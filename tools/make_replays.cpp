@@ -1,0 +1,122 @@
+// Plays three scripted games without a window and records them as the program's --record would,
+// for the golden replays the tests verify: a short game; a game played to "Game Over" and
+// restarted; a game of many dives and shots. Every run writes the same bytes.
+//
+// Usage: make_replays <output-folder>     (from the repository root: make_replays tests/replays)
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "app/game_run.h"
+#include "app/program_version.h"
+#include "game/game.h"
+#include "game/player_ship.h"
+#include "platform/atomic_file.h"
+#include "platform/random.h"
+#include "records/replay.h"
+#include "render/canvas.h"
+
+namespace {
+
+constexpr int32_t keyReturn = 40;
+constexpr int32_t keyEscape = 41;
+constexpr int32_t keySpace = 44;
+constexpr int32_t keyRight = 79;
+constexpr int32_t keyLeft = 80;
+constexpr float frameMs = 1000.0f / 60.0f;
+constexpr unsigned seed = 1;
+
+// What a script does after frame f has been ticked: press and release keys through the run.
+using Script = std::function<bool(GameRun& run, int frame)>;  // false: the game ends
+
+bool record(const std::string& path, int maxFrames, const Script& script) {
+    seedRandom(seed);
+    Canvas screen(800, 600);
+    screen.clear(0);
+    screen.initCharset();
+    Game game;
+    game.screen = &screen;
+    Replay replay;
+    replay.programVersion = programVersion;
+    replay.seed = seed;
+    replay.pace = 1.0f;
+    GameRun run(&game, &replay);
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        run.tick(frameMs);
+        if (!script(run, frame)) break;
+    }
+    game.shutdown();
+    std::string error;
+    if (!writeFileAtomically(path, replay.serialise(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    std::printf("%s: %zu frames, %zu key events\n", path.c_str(), replay.frames.size(),
+                replay.events.size());
+    return true;
+}
+
+void tap(GameRun& run, int32_t key) {
+    run.keyDown(key);
+    run.keyUp(key);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_replays <output-folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    bool ok = true;
+
+    // Twenty seconds: start, a few steps each way, a few shots, Escape.
+    ok &= record(folder + "/short-game.replay", 1200, [](GameRun& run, int frame) {
+        if (frame == 30) tap(run, keyReturn);
+        if (frame == 100) run.keyDown(keyLeft);
+        if (frame == 160) run.keyUp(keyLeft);
+        if (frame > 200 && frame % 90 == 0) tap(run, keySpace);
+        if (frame == 700) run.keyDown(keyRight);
+        if (frame == 820) run.keyUp(keyRight);
+        if (frame == 1180) {
+            run.keyDown(keyEscape);
+            return false;
+        }
+        return true;
+    });
+
+    // Standing still under fire until the last life is gone (Return brings the ship back after
+    // each loss), ten seconds on "Game Over", Return to restart, ten seconds of the new game.
+    int gameOverFrame = -1;
+    ok &= record(folder + "/game-over-restart.replay", 60 * 60 * 10,
+                 [&gameOverFrame](GameRun& run, int frame) {
+                     if (frame == 10) tap(run, keyReturn);
+                     if (run.shown == ScreenPhase::Play && frame % 120 == 0) tap(run, keyReturn);
+                     if (run.gameJustEnded && gameOverFrame < 0) gameOverFrame = frame;
+                     if (gameOverFrame >= 0 && frame == gameOverFrame + 600) tap(run, keyReturn);
+                     if (gameOverFrame >= 0 && frame == gameOverFrame + 1200) {
+                         run.keyDown(keyEscape);
+                         return false;
+                     }
+                     return true;
+                 });
+
+    // Two minutes of sweeping from side to side and firing as fast as the ship allows, bringing
+    // the ship back whenever it is lost.
+    ok &= record(folder + "/dives-and-shots.replay", 7200, [](GameRun& run, int frame) {
+        if (frame == 5) tap(run, keyReturn);
+        if (frame < 5) return true;
+        const int sweep = (frame / 75) % 2;
+        if (frame % 75 == 0) {
+            run.keyUp(sweep == 0 ? keyRight : keyLeft);
+            run.keyDown(sweep == 0 ? keyLeft : keyRight);
+        }
+        if (frame % 6 == 0) run.keyDown(keySpace);
+        if (frame % 6 == 3) run.keyUp(keySpace);
+        if (frame % 60 == 30) tap(run, keyReturn);
+        return true;
+    });
+    return ok ? 0 : 1;
+}
