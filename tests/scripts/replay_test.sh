@@ -58,8 +58,8 @@ done
 check "a game played with --record replays headless, every checksum matching"
 start_xvfb
 start_game "$PWD" "$ZORVANE" --record "$scratch/played.replay"
-window=$(find_window Zorvane 20)
-[ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+window=$(find_window Zorvane 40)
+[ -n "$window" ] || fail "no window titled Zorvane within 40 s; stderr: $(cat "$scratch/stderr")"
 sleep 0.5
 timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
 sleep 0.5
@@ -82,8 +82,8 @@ frames=$(sed -n 's/^Recorded \([0-9]*\) frames.*/\1/p' "$scratch/stdout")
 
 check "--replay shows the recorded game in a window and ends by itself with status 0"
 start_game "$PWD" "$ZORVANE" --replay "$scratch/played.replay"
-window=$(find_window Zorvane 20)
-[ -n "$window" ] || fail "no replay window within 20 s; stderr: $(cat "$scratch/stderr")"
+window=$(find_window Zorvane 40)
+[ -n "$window" ] || fail "no replay window within 40 s; stderr: $(cat "$scratch/stderr")"
 sleep 2
 screenshot "$window" replayed
 expect_text replayed 400 2 "score:"

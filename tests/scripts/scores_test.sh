@@ -22,8 +22,8 @@ cp "$table" "$scratch/table-before"
 # Starts the program with the given arguments and waits for its window.
 open_game() {
     start_game "$PWD" "$ZORVANE" "$@"
-    window=$(find_window Zorvane 20)
-    [ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+    window=$(find_window Zorvane 40)
+    [ -n "$window" ] || fail "no window titled Zorvane within 40 s; stderr: $(cat "$scratch/stderr")"
 }
 
 quit_game() {

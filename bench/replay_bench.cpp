@@ -1,0 +1,84 @@
+// Headless replay speed: the golden game of many dives and shots played back frame by frame as
+// --replay FILE --headless plays it (tick, checksum every 60 frames, key events), against one
+// plain copy of the screen measured in the same run. The closing lines give the speed as a
+// multiple of real time, the game running at 60 frames a second (goal: at least 60 times, so
+// that an hour of play verifies in a minute).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/game_run.h"
+#include "app/replay_player.h"
+#include "bench/memcpy_baseline.h"
+#include "bench/ratio_reporter.h"
+#include "game/game.h"
+#include "platform/random.h"
+#include "records/replay.h"
+#include "render/canvas.h"
+
+namespace {
+
+constexpr const char* goldenPath = "tests/replays/dives-and-shots.replay";
+constexpr double realFrameNs = 1e9 / 60.0;
+constexpr double targetMultiple = 60.0;
+
+// One playback from the first frame, as the headless replay sets it up.
+struct Playback {
+    Canvas screen{800, 600};
+    Game game;
+    GameRun run{&game, nullptr};
+    ReplayPlayer player;
+    explicit Playback(const Replay* replay) : player(replay) {
+        seedRandom(replay->seed);
+        screen.clear(0);
+        screen.initCharset();
+        game.screen = &screen;
+    }
+    ~Playback() { game.shutdown(); }
+};
+
+void BM_HeadlessReplayFrame(benchmark::State& state) {
+    Replay replay;
+    std::string error;
+    if (!readReplayFile(goldenPath, &replay, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto playback = std::make_unique<Playback>(&replay);
+    for (auto _ : state) {
+        if (playback->player.finished()) {
+            state.PauseTiming();
+            playback = std::make_unique<Playback>(&replay);
+            state.ResumeTiming();
+        }
+        playback->player.step(playback->run);
+        benchmark::DoNotOptimize(playback->screen.pixels);
+    }
+    if (playback->player.divergedAt != 0) state.SkipWithError("the golden replay diverged");
+}
+BENCHMARK(BM_HeadlessReplayFrame);
+
+BENCHMARK(BM_Memcpy_Screen);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios({{"BM_HeadlessReplayFrame", "BM_Memcpy_Screen", 0}});
+    const auto frame = reporter.times.find("BM_HeadlessReplayFrame");
+    if (frame != reporter.times.end() && frame->second > 0) {
+        const double multiple = realFrameNs / frame->second;  // reported in nanoseconds
+        std::printf(
+            "\nheadless replay: %.1f us a frame, %.0f times real time (goal at least %.0f: "
+            "%s)\n",
+            frame->second / 1000.0, multiple, targetMultiple,
+            multiple >= targetMultiple ? "met" : "MISSED");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
