@@ -25,16 +25,17 @@ public:
     int32_t sampleRate;
     int32_t channels;
     double renderMs;  // how long making every effect took at start-up
-    std::vector<int16_t> samples[soundEffectCount];  // interleaved for the device; the chunks'
+    // Each effect interleaved for the device's channels; the chunks play them without a copy.
+    std::vector<int16_t> samples[soundEffectCount];
     Mix_Chunk* chunks[soundEffectCount];
     SoundEffect channelEffect[channelCount];  // what each channel last played
     uint32_t channelStartedAt[channelCount];  // order of the plays, to replace the oldest copy
-    uint32_t plays;
-    bool muteKeyHeld;  // so that a held M, repeating, toggles once
+    uint32_t plays;                           // effects played so far
+    bool muteKeyHeld;                         // so that a held M, repeating, toggles once
     // With ZORVANE_SOUND_TRACE set, each effect played is printed on standard output with the
     // stream position (in sample frames since the device opened) at which it was queued.
     bool trace;
-    std::atomic<int64_t> framesMixed;
+    std::atomic<int64_t> framesMixed;  // counted by the mixing thread while tracing
 
     SoundPlayer();
     ~SoundPlayer();
