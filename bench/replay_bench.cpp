@@ -2,12 +2,14 @@
 // --replay FILE --headless plays it (tick, checksum every 60 frames, key events), against one
 // plain copy of the screen measured in the same run. The closing lines give the speed as a
 // multiple of real time, the game running at 60 frames a second (goal: at least 60 times, so
-// that an hour of play verifies in a minute).
+// that an hour of play verifies in a minute), by wall time and by the CPU time of the frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_run.h"
 #include "app/replay_player.h"
@@ -62,23 +64,47 @@ BENCHMARK(BM_HeadlessReplayFrame);
 
 BENCHMARK(BM_Memcpy_Screen);
 
+// Keeps the CPU time of each benchmark as well: on a machine shared with other work the wall
+// time counts the waits for a core, the CPU time what one frame costs once it has one.
+class ReplayReporter : public RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                cpuTimes[name] = run.GetAdjustedCPUTime();
+                cpuFromMedian[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && !cpuFromMedian[name]) {
+                cpuTimes[name] = run.GetAdjustedCPUTime();
+            }
+        }
+        RatioReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> cpuTimes;
+    std::map<std::string, bool> cpuFromMedian;
+};
+
+void printMultiple(const char* what, double frameNs) {
+    if (frameNs <= 0) return;
+    const double multiple = realFrameNs / frameNs;
+    std::printf(
+        "headless replay by %s: %.1f us a frame, %.0f times real time (goal at least %.0f: "
+        "%s)\n",
+        what, frameNs / 1000.0, multiple, targetMultiple,
+        multiple >= targetMultiple ? "met" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    ReplayReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios({{"BM_HeadlessReplayFrame", "BM_Memcpy_Screen", 0}});
-    const auto frame = reporter.times.find("BM_HeadlessReplayFrame");
-    if (frame != reporter.times.end() && frame->second > 0) {
-        const double multiple = realFrameNs / frame->second;  // reported in nanoseconds
-        std::printf(
-            "\nheadless replay: %.1f us a frame, %.0f times real time (goal at least %.0f: "
-            "%s)\n",
-            frame->second / 1000.0, multiple, targetMultiple,
-            multiple >= targetMultiple ? "met" : "MISSED");
-    }
+    std::printf("\n");
+    printMultiple("wall time", reporter.times["BM_HeadlessReplayFrame"]);
+    printMultiple("CPU time", reporter.cpuTimes["BM_HeadlessReplayFrame"]);
     benchmark::Shutdown();
     return 0;
 }
