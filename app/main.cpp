@@ -222,8 +222,13 @@ int main(int argc, char* argv[]) {
 
     game->shutdown();
     sound.stop();
-    // The screen, the game and the window live until the process ends; SDL_Quit releases the
-    // window, renderer and texture.
+    // Everything is released on the way out, so that a leak checker sees a clean exit.
+    delete game;
+    delete screen;
+    setFatalErrorOwner(nullptr);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
     SDL_Quit();
     return status;
 }

@@ -19,6 +19,17 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=ad
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
+step "address + undefined sanitizers: the real program, one game played end to end"
+# Run through a wrapper that keeps the software GL driver of the X server under test loaded to the
+# end: it keeps a few blocks of its own (suppressed in tests/lsan.supp), and once unloaded its
+# frames could not be named. Anything the game itself leaves behind fails the test.
+gl_driver=/usr/lib/$(gcc -dumpmachine)/dri/swrast_dri.so
+[ -e "$gl_driver" ] || gl_driver=""
+printf '#!/bin/sh\nLD_PRELOAD="%s %s" exec "%s" "$@"\n' "$(gcc -print-file-name=libasan.so)" \
+    "$gl_driver" "$PWD/build-asan/zorvane" >build-asan/zorvane-checked
+chmod +x build-asan/zorvane-checked
+bash tests/scripts/play_test.sh build-asan/zorvane-checked
+
 step "thread sanitizer: thread wrapper and task pool"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=thread \
     -DZORVANE_BUILD_BENCHMARKS=OFF -DZORVANE_BUILD_TOOLS=OFF \
