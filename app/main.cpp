@@ -5,16 +5,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include "app/event_pump.h"
 #include "app/frame_pacer.h"
 #include "app/game_run.h"
+#include "app/options.h"
 #include "app/program_version.h"
-#include "app/replay_options.h"
 #include "app/replay_player.h"
 #include "app/score_keeper.h"
 #include "app/score_overlay.h"
+#include "app/settings.h"
 #include "app/sound_player.h"
 #include "game/game.h"
 #include "game/game_event_queue.h"
@@ -107,11 +109,9 @@ struct SoundKeysOnly {
 
 int main(int argc, char* argv[]) {
     openConsole();
-    ReplayOptions options;
-    std::string optionError;
-    if (!parseReplayOptions(argc, argv, &options, &optionError)) {
-        std::fprintf(stderr, "%s\n%s", optionError.c_str(), replayUsage);
-        return 2;
+    Options options;
+    if (const std::optional<int> status = parseOptions(argc, argv, options, std::cout, std::cerr)) {
+        return *status;
     }
     if (options.headless) {
         findDataFolder();
@@ -120,10 +120,17 @@ int main(int argc, char* argv[]) {
     // A replay is read before any window opens, so that a bad file ends the program at once.
     const bool replaying = !options.replayPath.empty();
     Replay replay;
-    if (replaying && !readReplayFile(options.replayPath, &replay, &optionError)) {
-        std::fprintf(stderr, "%s\n", optionError.c_str());
+    std::string replayError;
+    if (replaying && !readReplayFile(options.replayPath, &replay, &replayError)) {
+        std::fprintf(stderr, "%s\n", replayError.c_str());
         return 1;
     }
+    // A broken settings file is reported and left as it is; the game runs on the defaults.
+    const std::string settingsFile = settingsPath();
+    Settings saved;
+    if (!settingsFile.empty()) loadSettings(settingsFile, saved, std::cerr);
+    const Settings settings = options.applyTo(saved);
+    (void)settings;
     std::printf("application started.\n");
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return failWithSdlError("Cannot start SDL video");

@@ -20,6 +20,15 @@ std::string userDataFolder(std::string* error) {
     return std::string();
 }
 
+std::string userConfigFolder(std::string* error) {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + "/zorvane";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/zorvane";
+    if (error != nullptr) *error = "Neither XDG_CONFIG_HOME nor HOME is set to an absolute folder";
+    return std::string();
+}
+
 bool makeFolders(const std::string& path, std::string* error) {
     for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string part = path.substr(0, end);

@@ -1,0 +1,96 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+
+#include "app/settings.h"
+#include "app/version.h"
+
+namespace {
+
+const char* const programName = "zorvane";
+
+const CLI::Validator notEmpty(
+    [](const std::string& value) { return value.empty() ? "needs a file name" : std::string(); },
+    "", "not empty");
+
+// Every option of the program, one statement each.
+void defineOptions(CLI::App& app, Options& options) {
+    CLI::Option* fullscreen = app.add_flag_callback(
+        "--fullscreen", [&options] { options.fullscreen = true; }, "Start in full screen");
+    CLI::Option* windowed = app.add_flag_callback(
+        "--windowed", [&options] { options.fullscreen = false; }, "Start in a window");
+    fullscreen->excludes(windowed);
+
+    app.add_option_function<int>(
+           "--scale", [&options](const int& scale) { options.scale = scale; },
+           "Open the window at N times 800x600 (default: the largest that fits)")
+        ->type_name("N")
+        ->check(CLI::Range(1, maxScale));
+
+    CLI::Option* integerScale = app.add_flag_callback(
+        "--integer-scale", [&options] { options.integerScale = true; },
+        "Scale the picture by whole multiples only");
+    CLI::Option* smooth = app.add_flag_callback(
+        "--smooth", [&options] { options.smooth = true; },
+        "Filter the scaled picture instead of keeping its pixels sharp");
+    integerScale->excludes(smooth);
+
+    app.add_option_function<std::string>(
+           "--difficulty", [&options](const std::string& name) { options.difficulty = name; },
+           "Pace of the game: easy, normal, hard or arcade")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"easy", "normal", "hard", "arcade"}));
+
+    CLI::Option* record = app.add_option("--record", options.recordPath,
+                                         "Record the game played into FILE, to replay it later")
+                              ->type_name("FILE")
+                              ->check(notEmpty);
+    CLI::Option* replay =
+        app.add_option("--replay", options.replayPath, "Show the game recorded in FILE")
+            ->type_name("FILE")
+            ->check(notEmpty);
+    record->excludes(replay);
+    app.add_flag("--headless", options.headless,
+                 "With --replay: replay without a window, checking the recorded checksums")
+        ->needs(replay);
+}
+
+}  // namespace
+
+Settings Options::applyTo(const Settings& settings) const {
+    Settings result = settings;
+    if (fullscreen) result.fullscreen = *fullscreen;
+    if (scale) result.scale = *scale;
+    if (integerScale) result.integerScale = *integerScale;
+    if (smooth) result.smooth = *smooth;
+    if (difficulty) result.difficulty = *difficulty;
+    return result;
+}
+
+std::optional<int> parseOptions(int argc, const char* const* argv, Options& options,
+                                std::ostream& out, std::ostream& err) {
+    CLI::App app("Zorvane, an arcade shooter.", programName);
+    app.set_version_flag("--version", std::string(programName) + " " + zorvaneVersion);
+    app.footer(
+        "Settings are read from $XDG_CONFIG_HOME/zorvane/settings.toml\n"
+        "(~/.config/zorvane/settings.toml by default); options override them.");
+    Options parsed;
+    defineOptions(app, parsed);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        err << programName << ": " << error.what() << '\n'
+            << "Usage: " << programName << " [OPTIONS]  (" << programName
+            << " --help lists them)\n";
+        return 2;
+    }
+    options = parsed;
+    return std::nullopt;
+}

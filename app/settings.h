@@ -1,0 +1,50 @@
+// Settings: the player's lasting choices, kept in settings.toml in the game's configuration
+// folder. The command line overrides them for one run (see app/options.h).
+//
+// To add a setting: a field here with its default, one line each in readSettings and
+// formatSettings (app/settings.cpp), and a row in the settings table of the tests.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+struct Settings {
+    bool fullscreen = false;
+    // Whole multiple of 800x600 for the first window; 0 picks the largest that fits the display.
+    int scale = 0;
+    // Keeps the picture to whole multiples of its size, with wider bars.
+    bool integerScale = false;
+    // Filters the scaled picture instead of repeating its pixels.
+    bool smooth = false;
+    std::string difficulty = "normal";
+};
+
+// The paces the game can be played at, slowest first.
+constexpr const char* difficultyNames[] = {"easy", "normal", "hard", "arcade"};
+bool isDifficultyName(const std::string& name);
+
+// Bounds of the values the settings file and the command line accept.
+constexpr int maxScale = 16;
+constexpr size_t maxSettingsBytes = 16 * 1024;
+
+// $XDG_CONFIG_HOME/zorvane/settings.toml, or ~/.config/zorvane/settings.toml; empty when there
+// is no home folder to keep it in.
+std::string settingsPath();
+
+// Reads settings from TOML text; fileName names the file in warnings. Keys that are missing keep
+// their defaults. When the text is broken in any way (bad syntax, a value of the wrong type or
+// out of range, an unknown key, too long, nested too deep), writes one warning naming the file
+// and the line to warnings and returns false with settings left at their defaults.
+bool readSettings(const std::string& text, const std::string& fileName, Settings& settings,
+                  std::ostream& warnings);
+
+// Loads the settings file at path. A missing file gives the defaults silently and returns true;
+// an unreadable or broken one gives the defaults with a warning and returns false, and must then
+// be left untouched.
+bool loadSettings(const std::string& path, Settings& settings, std::ostream& warnings);
+
+// The TOML text of the settings, with a comment on top saying what the file is.
+std::string formatSettings(const Settings& settings);
+
+// Writes the settings file atomically, creating its folder. Returns false with a warning.
+bool saveSettings(const std::string& path, const Settings& settings, std::ostream& warnings);

@@ -1,0 +1,162 @@
+// The command line: what each option sets, and how a wrong one ends the program.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+
+namespace {
+
+struct Parsed {
+    std::optional<int> status;
+    Options options;
+    std::string out;
+    std::string err;
+};
+
+Parsed parse(const std::vector<const char*>& arguments) {
+    std::vector<const char*> argv{"zorvane"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Parsed parsed;
+    std::ostringstream out;
+    std::ostringstream err;
+    parsed.status =
+        parseOptions(static_cast<int>(argv.size()), argv.data(), parsed.options, out, err);
+    parsed.out = out.str();
+    parsed.err = err.str();
+    return parsed;
+}
+
+// The settings a run gets from each command line, on top of a settings file whose every value
+// differs from the defaults, so that both an option taking effect and one leaking show.
+TEST(Options, EachOptionOverridesItsSettingOnly) {
+    Settings file;
+    file.fullscreen = true;
+    file.scale = 3;
+    file.integerScale = false;
+    file.smooth = false;
+    file.difficulty = "hard";
+    struct Case {
+        std::vector<const char*> arguments;
+        Settings expected;
+    };
+    auto with = [&file](auto change) {
+        Settings settings = file;
+        change(settings);
+        return settings;
+    };
+    const Case cases[] = {
+        {{}, file},
+        {{"--windowed"}, with([](Settings& s) { s.fullscreen = false; })},
+        {{"--fullscreen"}, file},
+        {{"--scale", "2"}, with([](Settings& s) { s.scale = 2; })},
+        {{"--scale=16"}, with([](Settings& s) { s.scale = 16; })},
+        {{"--integer-scale"}, with([](Settings& s) { s.integerScale = true; })},
+        {{"--smooth"}, with([](Settings& s) { s.smooth = true; })},
+        {{"--difficulty", "arcade"}, with([](Settings& s) { s.difficulty = "arcade"; })},
+        {{"--windowed", "--scale", "1", "--smooth", "--difficulty=easy"}, with([](Settings& s) {
+             s.fullscreen = false;
+             s.scale = 1;
+             s.smooth = true;
+             s.difficulty = "easy";
+         })},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = parse(c.arguments);
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+        ASSERT_FALSE(parsed.status.has_value()) << parsed.err;
+        EXPECT_EQ(parsed.err, "");
+        const Settings run = parsed.options.applyTo(file);
+        EXPECT_EQ(run.fullscreen, c.expected.fullscreen);
+        EXPECT_EQ(run.scale, c.expected.scale);
+        EXPECT_EQ(run.integerScale, c.expected.integerScale);
+        EXPECT_EQ(run.smooth, c.expected.smooth);
+        EXPECT_EQ(run.difficulty, c.expected.difficulty);
+    }
+}
+
+TEST(Options, RecordingAndReplay) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* record;
+        const char* replay;
+        bool headless;
+    };
+    const Case cases[] = {
+        {{}, "", "", false},
+        {{"--record", "game.replay"}, "game.replay", "", false},
+        {{"--replay", "old.replay"}, "", "old.replay", false},
+        {{"--replay", "old.replay", "--headless"}, "", "old.replay", true},
+        {{"--headless", "--replay=x", "--scale", "2"}, "", "x", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+        const Parsed parsed = parse(c.arguments);
+        ASSERT_FALSE(parsed.status.has_value()) << parsed.err;
+        EXPECT_EQ(parsed.options.recordPath, c.record);
+        EXPECT_EQ(parsed.options.replayPath, c.replay);
+        EXPECT_EQ(parsed.options.headless, c.headless);
+    }
+}
+
+TEST(Options, HelpAndVersionPrintAndEndTheProgramWell) {
+    const Parsed help = parse({"--help"});
+    ASSERT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* option :
+         {"--fullscreen", "--windowed", "--scale", "--integer-scale", "--smooth", "--difficulty",
+          "--record", "--replay", "--headless", "--version", "settings.toml"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const Parsed version = parse({"--version"});
+    ASSERT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("zorvane ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
+}
+
+// Every mistake: exit status 2, nothing on standard output, one line naming the culprit and then
+// the usage line.
+TEST(Options, MistakesNameTheOptionAndShowTheUsage) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"stray"}, "stray"},
+        {{"--scale", "0"}, "--scale"},
+        {{"--scale", "17"}, "--scale"},
+        {{"--scale", "two"}, "--scale"},
+        {{"--scale"}, "--scale"},
+        {{"--scale", "2", "--scale", "3"}, "--scale"},
+        {{"--difficulty", "wild"}, "--difficulty"},
+        {{"--difficulty", "Easy"}, "--difficulty"},
+        {{"--fullscreen", "--windowed"}, "--windowed"},
+        {{"--smooth", "--integer-scale"}, "--smooth"},
+        {{"--record"}, "--record"},
+        {{"--record", ""}, "--record"},
+        {{"--headless"}, "--headless"},
+        {{"--record", "a", "--replay", "b"}, "--re"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        const Parsed parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.status, 2);
+        EXPECT_EQ(parsed.out, "");
+        const size_t firstEnd = parsed.err.find('\n');
+        ASSERT_NE(firstEnd, std::string::npos) << parsed.err;
+        const std::string first = parsed.err.substr(0, firstEnd);
+        const std::string rest = parsed.err.substr(firstEnd + 1);
+        EXPECT_EQ(first.rfind("zorvane: ", 0), 0u) << first;
+        EXPECT_NE(first.find(c.named), std::string::npos) << first;
+        EXPECT_EQ(rest.rfind("Usage: zorvane [OPTIONS]", 0), 0u) << rest;
+        EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1) << rest;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The settings file: what it reads, how it refuses a broken file, and how it is saved.
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "tests/support/image_files.h"
+
+namespace {
+
+void expectSame(const Settings& actual, const Settings& expected) {
+    EXPECT_EQ(actual.fullscreen, expected.fullscreen);
+    EXPECT_EQ(actual.scale, expected.scale);
+    EXPECT_EQ(actual.integerScale, expected.integerScale);
+    EXPECT_EQ(actual.smooth, expected.smooth);
+    EXPECT_EQ(actual.difficulty, expected.difficulty);
+}
+
+Settings changed() {
+    Settings settings;
+    settings.fullscreen = true;
+    settings.scale = 2;
+    settings.integerScale = true;
+    settings.smooth = true;
+    settings.difficulty = "arcade";
+    return settings;
+}
+
+TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
+    struct Case {
+        const char* text;
+        Settings expected;
+    };
+    Settings scaleOnly;
+    scaleOnly.scale = 16;
+    Settings smoothEasy;
+    smoothEasy.smooth = true;
+    smoothEasy.difficulty = "easy";
+    const Case cases[] = {
+        {"", Settings()},
+        {"# nothing but a comment\n\n", Settings()},
+        {"scale = 16\n", scaleOnly},
+        {"filter = \"smooth\"  # soft\r\ndifficulty = 'easy'\r\n", smoothEasy},
+        {"fullscreen = true\nscale = 2\ninteger_scale = true\nfilter = \"smooth\"\n"
+         "difficulty = \"arcade\"\n",
+         changed()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Settings settings = changed();
+        std::ostringstream warnings;
+        EXPECT_TRUE(readSettings(c.text, "settings.toml", settings, warnings));
+        EXPECT_EQ(warnings.str(), "");
+        expectSame(settings, c.expected);
+    }
+}
+
+// A broken file gives one warning line naming the file and the line at fault, and every setting
+// at its default, even those the file got right.
+TEST(Settings, RefusesABrokenFileWithTheLineAtFault) {
+    struct Case {
+        std::string text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"fullscreen = true\nscale = \n", "s.toml:2: "},
+        {"fullscreen = yes\n", "s.toml:1: "},
+        {"fullscreen = true\n\nscale = 17\n", "s.toml:3: "},
+        {"scale = -1\n", "s.toml:1: "},
+        {"scale = 2.0\n", "s.toml:1: "},
+        {"scale = 99999999999999999999999\n", "s.toml:1: "},
+        {"fullscreen = true\nfilter = \"blurry\"\n", "s.toml:2: "},
+        {"difficulty = 3\n", "s.toml:1: "},
+        {"difficulty = \"Hard\"\n", "s.toml:1: "},
+        {"fullscreen = true\nfulscreen = true\n", "s.toml:2: "},
+        {"fullscreen = true\nfullscreen = false\n", "s.toml:2: "},
+        {"[display]\nscale = 2\n", "s.toml:1: "},
+        {"scale = 2\nx = " + std::string(100, '[') + "\n", "s.toml:2: "},
+        {std::string(maxSettingsBytes + 1, '#'), "s.toml:1: "},
+        {std::string("scale = 2\0\n", 11), "s.toml:1: "},
+        {"filter = \"\xff\xfe\"\n", "s.toml:1: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        Settings settings = changed();
+        std::ostringstream warnings;
+        EXPECT_FALSE(readSettings(c.text, "s.toml", settings, warnings));
+        const std::string warning = warnings.str();
+        EXPECT_EQ(warning.rfind(std::string("zorvane: warning: ") + c.where, 0), 0u) << warning;
+        EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+        EXPECT_NE(warning.find("default settings"), std::string::npos) << warning;
+        expectSame(settings, Settings());
+    }
+}
+
+TEST(Settings, SavedSettingsReadBackTheSame) {
+    for (const Settings& original : {Settings(), changed()}) {
+        Settings read = original.fullscreen ? Settings() : changed();
+        std::ostringstream warnings;
+        EXPECT_TRUE(readSettings(formatSettings(original), "x", read, warnings)) << warnings.str();
+        expectSame(read, original);
+    }
+}
+
+TEST(Settings, LivesInTheConfigurationFolder) {
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string keptXdg = savedXdg ? savedXdg : "";
+    const char* savedHome = std::getenv("HOME");
+    const std::string keptHome = savedHome ? savedHome : "";
+    setenv("HOME", "/home/player", 1);
+    setenv("XDG_CONFIG_HOME", "/srv/config", 1);
+    EXPECT_EQ(settingsPath(), "/srv/config/zorvane/settings.toml");
+    setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+    EXPECT_EQ(settingsPath(), "/home/player/.config/zorvane/settings.toml");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(settingsPath(), "/home/player/.config/zorvane/settings.toml");
+    unsetenv("HOME");
+    EXPECT_EQ(settingsPath(), "");
+    if (savedXdg) setenv("XDG_CONFIG_HOME", keptXdg.c_str(), 1);
+    if (savedHome) setenv("HOME", keptHome.c_str(), 1);
+}
+
+TEST(Settings, MissingFileGivesDefaultsQuietlyAndSavingCreatesIt) {
+    ScratchFolder scratch;
+    const std::string path = scratch.path("deep/er/zorvane/settings.toml");
+    Settings settings = changed();
+    std::ostringstream warnings;
+    EXPECT_TRUE(loadSettings(path, settings, warnings));
+    EXPECT_EQ(warnings.str(), "");
+    expectSame(settings, Settings());
+
+    ASSERT_TRUE(saveSettings(path, changed(), warnings)) << warnings.str();
+    EXPECT_TRUE(loadSettings(path, settings, warnings));
+    expectSame(settings, changed());
+    EXPECT_EQ(warnings.str(), "");
+}
+
+TEST(Settings, BrokenOrUnreadableFileIsReportedAndLeftUntouched) {
+    ScratchFolder scratch;
+    const std::string broken = scratch.path("broken.toml");
+    const std::string text = "scale = 2\nfullscreen = maybe\n";
+    ASSERT_TRUE(writeBytes(broken, text));
+    Settings settings = changed();
+    std::ostringstream warnings;
+    EXPECT_FALSE(loadSettings(broken, settings, warnings));
+    EXPECT_EQ(warnings.str().rfind("zorvane: warning: " + broken + ":2: ", 0), 0u)
+        << warnings.str();
+    expectSame(settings, Settings());
+    EXPECT_EQ(readBytes(broken), text);
+
+    // A folder where the file should be cannot be read as one.
+    const std::string folder = scratch.path("folder.toml");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ostringstream folderWarnings;
+    EXPECT_FALSE(loadSettings(folder, settings, folderWarnings));
+    EXPECT_EQ(folderWarnings.str().rfind("zorvane: warning: " + folder + ":1: ", 0), 0u)
+        << folderWarnings.str();
+}
+
+}  // namespace
