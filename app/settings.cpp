@@ -19,21 +19,64 @@ using Document = toml::basic_value<toml::discard_comments, std::map, std::vector
 // deeper file is refused before it can run the stack out.
 constexpr int maxNesting = 16;
 
-// Counts every bracket, even inside strings and comments: that can only overcount, so a file
-// that passes really nests no deeper. Returns the line where the limit is passed, or 0.
-unsigned lineNestedTooDeep(const std::string& text) {
+// The length of the well-formed UTF-8 sequence at text[i] (no overlong forms, no surrogates,
+// nothing past U+10FFFF), or 0.
+size_t utf8Length(const std::string& text, size_t i) {
+    const auto byte = [&text](size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) return 0;
+    }
+    return length;
+}
+
+// Screens the text before the parser sees it, for what a settings file never needs and the
+// parser is known to mishandle: brackets nested deeper than maxNesting (counted even inside
+// strings and comments, which can only overcount), multi-line strings (the parser reads past
+// the end of some unterminated ones), control characters other than tab and line ends, and
+// text that is not well-formed UTF-8 (the parser reads past the end of strings holding it).
+// Returns the complaint and sets line, or returns empty.
+std::string screenText(const std::string& text, unsigned& line) {
     int depth = 0;
-    unsigned line = 1;
-    for (const char c : text) {
+    line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\n') {
             ++line;
         } else if (c == '[' || c == '{') {
-            if (++depth > maxNesting) return line;
+            if (++depth > maxNesting) return "brackets nested too deep";
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
+        } else if ((c == '"' || c == '\'') && text.compare(i, 3, std::string(3, c)) == 0) {
+            return "multi-line strings are not used in settings";
+        } else if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) {
+            return "a control character";
+        } else if (c >= 0x80) {
+            const size_t length = utf8Length(text, i);
+            if (length == 0) return "not UTF-8 text";
+            i += length - 1;
         }
     }
-    return 0;
+    return std::string();
 }
 
 // The first line of the parser's message, without its "[error] toml::function: " lead-in.
@@ -104,8 +147,10 @@ bool readSettings(const std::string& text, const std::string& fileName, Settings
         warn(warnings, fileName, 1, "longer than " + std::to_string(maxSettingsBytes) + " bytes");
         return false;
     }
-    if (const unsigned line = lineNestedTooDeep(text)) {
-        warn(warnings, fileName, line, "brackets nested too deep");
+    unsigned line = 0;
+    const std::string screened = screenText(text, line);
+    if (!screened.empty()) {
+        warn(warnings, fileName, line, screened);
         return false;
     }
     Settings read;

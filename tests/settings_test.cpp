@@ -83,6 +83,10 @@ TEST(Settings, RefusesABrokenFileWithTheLineAtFault) {
         {std::string(maxSettingsBytes + 1, '#'), "s.toml:1: "},
         {std::string("scale = 2\0\n", 11), "s.toml:1: "},
         {"filter = \"\xff\xfe\"\n", "s.toml:1: "},
+        {"scale = 1\n'\xa2'", "s.toml:2: "},
+        {"a = ['''''\n", "s.toml:1: "},
+        {"filter = \"\"\"smooth\"\"\"\n", "s.toml:1: "},
+        {"filter = \"nea\x01rest\"\n", "s.toml:1: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
