@@ -12,12 +12,12 @@
 #include "app/frame_pacer.h"
 #include "app/game_run.h"
 #include "app/options.h"
-#include "app/program_version.h"
 #include "app/replay_player.h"
 #include "app/score_keeper.h"
 #include "app/score_overlay.h"
 #include "app/settings.h"
 #include "app/sound_player.h"
+#include "app/version.h"
 #include "game/game.h"
 #include "game/game_event_queue.h"
 #include "game/player_ship.h"
@@ -170,7 +170,7 @@ int main(int argc, char* argv[]) {
     seedRandom(replaying ? replay.seed : gameSeed);
 
     Replay recording;
-    recording.programVersion = programVersion;
+    recording.programVersion = zorvaneVersion;
     recording.seed = gameSeed;
     recording.pace = gamePace;
     GameRun run(game, options.recordPath.empty() ? nullptr : &recording);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/game_run.h"
-#include "app/program_version.h"
+#include "app/version.h"
 #include "game/game.h"
 #include "game/player_ship.h"
 #include "platform/atomic_file.h"
@@ -38,7 +38,7 @@ bool record(const std::string& path, int maxFrames, const Script& script) {
     Game game;
     game.screen = &screen;
     Replay replay;
-    replay.programVersion = programVersion;
+    replay.programVersion = zorvaneVersion;
     replay.seed = seed;
     replay.pace = 1.0f;
     GameRun run(&game, &replay);
