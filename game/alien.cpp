@@ -89,10 +89,10 @@ Alien::~Alien() {
     }
 }
 
-void Alien::updateAll(float deltaMs) {
+void Alien::updateAll(float deltaMs, float pace) {
     Alien* alien = this;
     while (alien != nullptr) {
-        const bool leftChain = alien->step(deltaMs);
+        const bool leftChain = alien->step(deltaMs, pace);
         // Read after the step: an alien that has just left still leads on to its old successor.
         Alien* following = alien->next;
         if (leftChain) {
@@ -103,7 +103,7 @@ void Alien::updateAll(float deltaMs) {
     }
 }
 
-bool Alien::step(float deltaMs) {
+bool Alien::step(float deltaMs, float pace) {
     Formation& plan = *formation;
     // The head of the walk hands the direction requested at an edge over to the whole formation.
     if (prev == nullptr && (plan.requestedDirection.x != plan.direction.x ||
@@ -123,13 +123,13 @@ bool Alien::step(float deltaMs) {
 
     switch (state) {
         case InFormation:
-            stepInFormation(deltaMs);
+            stepInFormation(deltaMs * pace);
             break;
         case Arcing:
             stepArcing();
             break;
         case Diving:
-            stepDiving(deltaMs);
+            stepDiving(deltaMs * pace);
             break;
         case Returning:
             stepReturning();

@@ -58,8 +58,10 @@ public:
     Alien& operator=(const Alien&) = delete;
 
     // Called on the first alien once a frame: every alien of the chain takes its step. Aliens
-    // that leave the chain with a predecessor are released on the way.
-    void updateAll(float deltaMs);
+    // that leave the chain with a predecessor are released on the way. The dive rolls, the
+    // firing and the slowing and steering of a dive run on deltaMs * pace; an explosion runs on
+    // deltaMs alone.
+    void updateAll(float deltaMs, float pace = 1.0f);
     // Called on the first alien: the aliens and their bullets in chain order, then the explosions
     // in reverse chain order, so every explosion lies above every alien.
     void drawAll();
@@ -83,7 +85,7 @@ private:
 
     // This alien's part of updateAll. Returns true when it has just left the chain with a
     // predecessor: no walk reaches it any more, and the caller releases it.
-    bool step(float deltaMs);
+    bool step(float deltaMs, float pace);
     void stepInFormation(float deltaMs);
     void stepArcing();
     void stepDiving(float deltaMs);

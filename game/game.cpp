@@ -27,7 +27,8 @@ Game::Game()
       firstAlien(nullptr),
       screen(nullptr),
       started(false),
-      events(nullptr) {}
+      events(nullptr),
+      alienPace(1.0f) {}
 
 void Game::init() {
     starfield = new Star(screen, 0);
@@ -57,7 +58,7 @@ void Game::tick(float deltaMs) {
     if (!started) {
         screen->print("Press start", w / 2 - 25, h / 2, white);
     } else if (player->lives() > 0) {
-        firstAlien->updateAll(deltaMs);
+        firstAlien->updateAll(deltaMs, alienPace);
         firstAlien->drawAll();
         player->update(deltaMs);
         player->draw();

@@ -22,6 +22,9 @@ public:
     Canvas* screen;        // the frame loop's screen canvas, not owned
     bool started;
     GameEventQueue* events;  // not owned; null while nobody listens
+    // Scales the time the aliens' own timers see (dive rolls, firing, a dive's slowing and
+    // steering); 1 runs them at their written rates. Everything else runs on the frame time.
+    float alienPace;
 
     Game();
 
@@ -31,8 +34,9 @@ public:
     // Called once, on the first frame: builds the starfield and loads the background. A second
     // call would lose the first starfield: the caller's duty.
     void init();
-    // Called once a frame with the duration of the previous tick: draws the whole frame. A
-    // duration that is not a finite, non-negative number counts as 0.
+    // Called once a frame with the frame time (ms since the previous tick began; 0 on the first
+    // tick): runs the timers and draws the whole frame. A time that is not a finite,
+    // non-negative number counts as 0.
     void tick(float deltaMs);
     // Called for every key press and release, with SDL scancodes.
     void keyDown(int32_t scancode);
