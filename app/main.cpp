@@ -1,6 +1,6 @@
 // The program's entry: the window, the frame loop that shows the screen canvas (with the scores
-// over it) and times each tick, the routing of keyboard events to the game, and the recording and
-// replay of games.
+// over it) and hands each tick the frame time, the routing of keyboard events to the game, and the
+// recording and replay of games.
 #include <SDL.h>
 
 #include <cstdio>
@@ -8,7 +8,9 @@
 #include <iostream>
 #include <string>
 
+#include "app/difficulty.h"
 #include "app/event_pump.h"
+#include "app/frame_clock.h"
 #include "app/frame_pacer.h"
 #include "app/game_run.h"
 #include "app/options.h"
@@ -39,8 +41,6 @@ constexpr int windowY = 100;
 constexpr int bytesPerPixel = 4;
 // The game has always played the sequence of seed 1; a recording carries it.
 constexpr unsigned gameSeed = 1;
-constexpr float gamePace = 1.0f;
-constexpr const char* difficultyName = "normal";
 
 int failWithSdlError(const char* what) {
     std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
@@ -163,6 +163,8 @@ int main(int argc, char* argv[]) {
     findDataFolder();
     Game* game = new Game();
     game->screen = screen;
+    // A replay plays at the pace it was recorded with.
+    game->alienPace = replaying ? replay.pace : difficultyPace(defaultDifficulty);
     // Without a device the game has no listener and plays exactly as it would silently.
     SoundPlayer sound;
     GameEventQueue events;
@@ -172,7 +174,7 @@ int main(int argc, char* argv[]) {
     Replay recording;
     recording.programVersion = zorvaneVersion;
     recording.seed = gameSeed;
-    recording.pace = gamePace;
+    recording.pace = game->alienPace;
     GameRun run(game, options.recordPath.empty() ? nullptr : &recording);
     ReplayPlayer player(&replay);
     ScoreKeeper scores;
@@ -182,7 +184,7 @@ int main(int argc, char* argv[]) {
     SoundKeysOnly soundKeys{sound};
 
     FramePacer pacer(counterFrequency(), presentWaitsForDisplay(renderer, window));
-    double lastTickMs = 0.0;
+    FrameClock frameClock(counterFrequency());
     bool quit = false;
 
     while (!quit) {
@@ -197,17 +199,15 @@ int main(int argc, char* argv[]) {
             }
             quit = pumpEvents(soundKeys) || player.finished();
         } else {
-            // Only the tick is timed: presenting, init and the events fall outside the span.
-            const int64_t frequency = counterFrequency();
-            const int64_t t0 = counterNow();
-            run.tick(static_cast<float>(lastTickMs));
-            const int64_t t1 = counterNow();
-            lastTickMs = static_cast<double>(t1 - t0) / static_cast<double>(frequency / 1000);
+            // The game's timers run on the frame time: from the previous tick's start to this
+            // one's.
+            run.tick(frameClock.frameMs(counterNow()));
 
             quit = pumpEvents(keys);
         }
         if (run.gameJustEnded) {
-            scores.gameEnded(game->player->score, difficultyName, run.secondsPlayed());
+            scores.gameEnded(game->player->score, difficultyName(defaultDifficulty),
+                             run.secondsPlayed());
         }
         sound.playEvents(events);
 

@@ -59,6 +59,7 @@ int replayHeadless(const char* path) {
     screen.initCharset();
     Game game;
     game.screen = &screen;
+    game.alienPace = replay.pace;
     GameRun run(&game, nullptr);
     ReplayPlayer player(&replay);
     while (!player.finished() && player.divergedAt == 0) player.step(run);

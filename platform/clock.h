@@ -1,4 +1,4 @@
-// Monotonic high-resolution counter. The frame loop reads it around each tick to time the game.
+// Monotonic high-resolution counter. The frame loop reads it at each tick to measure the frame time.
 #pragma once
 
 #include <cstdint>

@@ -111,9 +111,13 @@ screenshot() {
     local window=$1 name=$2
     timeout 20 import -window "$window" "png:$scratch/$name.png" ||
         fail "cannot take a screenshot of window $window"
-    timeout 60 convert "$scratch/$name.png" -depth 8 txt:- |
-        awk -F'[,: ]+' '/^[0-9]/ { colour = $0; sub(/.*#/, "", colour); sub(/ .*/, "", colour);
-                                   print $1, $2, substr(colour, 1, 6) }' >"$scratch/$name.txt"
+    # Raw bytes through od: many times faster than ImageMagick's own text output on a busy machine.
+    local width
+    width=$(timeout 20 identify -format '%w' "$scratch/$name.png") ||
+        fail "cannot read the size of the screenshot"
+    timeout 60 convert "$scratch/$name.png" -depth 8 rgb:- | od -An -v -tx1 -w3 |
+        awk -v width="$width" '{ print (NR - 1) % width, int((NR - 1) / width), toupper($1 $2 $3) }' \
+            >"$scratch/$name.txt"
     [ -s "$scratch/$name.txt" ] || fail "the screenshot could not be read back"
 }
 

@@ -30,6 +30,8 @@ info "$changed pixels of the formation's band changed"
 [ "$changed" -ge 10000 ] || fail "only $changed pixels changed where 46 aliens should be"
 
 check "Space pressed and released fires; the used-up bullet scores 10 within a few seconds"
+# The aliens fire too: Return first brings the ship back in case it was lost meanwhile.
+timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
 timeout 10 xdotool keydown --window "$window" space || fail "xdotool could not press Space"
 sleep 0.2
 timeout 10 xdotool keyup --window "$window" space || fail "xdotool could not release Space"
