@@ -15,7 +15,14 @@ start_game "$PWD"
 window=$(find_window Zorvane 20)
 [ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
 sleep 1
-timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
+
+# Presses Return on the game's window, looking for the window afresh if it has been replaced.
+press_return() {
+    timeout 10 xdotool key --window "$window" Return 2>/dev/null && return 0
+    window=$(find_window Zorvane 10) || fail "the game window is gone"
+    timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
+}
+press_return
 
 # Takes a screenshot of the window and prints how many solid white 2x4 blocks with no white
 # around them it holds, below the heads-up display. The player's bullet has the same shape, but
@@ -56,7 +63,7 @@ while [ $((SECONDS - start)) -lt "$watch_seconds" ] && [ "$seen" -lt "$wanted_sc
         shots=$((shots + count))
         cp "$scratch/play.png" "$scratch/bullets-$seen.png"
     fi
-    timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
+    press_return
     sleep 0.3
 done
 info "$shots alien bullets in $seen of $taken screenshots over $((SECONDS - start)) s"

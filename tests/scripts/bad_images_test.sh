@@ -105,7 +105,8 @@ run_with_box() {
         [ "$tries" -le 40 ] || fail "no window titled ERROR within 40 s (game window: ${window:-none}; stderr: $(head -c 2000 "$scratch/stderr"))"
         # A slow start may show the game window late: keep looking for it.
         [ -n "$window" ] || window=$(find_window Zorvane 1)
-        [ -n "$window" ] && timeout 5 xdotool key --window "$window" Return 2>/dev/null
+        # A window that is gone was replaced: look for it afresh on the next round.
+        [ -n "$window" ] && { timeout 5 xdotool key --window "$window" Return 2>/dev/null || window=""; }
     done
     timeout 10 xdotool key --window "$box" Return || fail "xdotool could not press Return on the box"
     wait_for_exit 10

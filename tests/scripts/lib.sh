@@ -76,18 +76,28 @@ start_game() {
 # Prints the id of the first window whose title is exactly the given name, waiting at most the
 # given number of seconds. xwininfo rather than xdotool search, which misses the message box
 # (its title is a UTF8_STRING only).
+# The id must stay the same for a few polls: SDL may replace a new window with another of the
+# same title when it sets up its renderer, and keys sent to the first would be lost.
 find_window() {
-    local name=$1 seconds=$2 tries=0 id
+    local name=$1 seconds=$2 tries=0 id candidate="" steady=0
     while [ "$tries" -lt $((seconds * 10)) ]; do
         id=$(xwininfo -root -tree 2>/dev/null |
             awk -v want="\"$name\"" '$1 ~ /^0x/ && $2 == want ":" { print $1; exit }')
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
+        if [ -n "$id" ] && [ "$id" = "$candidate" ]; then
+            steady=$((steady + 1))
+            if [ "$steady" -ge 5 ]; then
+                echo "$id"
+                return 0
+            fi
+        else
+            candidate=$id
+            steady=0
         fi
         tries=$((tries + 1))
         sleep 0.1
     done
+    # Out of time: a window seen on the last poll is better than none.
+    [ -n "$candidate" ] && echo "$candidate" && return 0
     return 1
 }
 
