@@ -4,11 +4,18 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 // Routes every queued event: a close request asks to quit; a key press is passed on by scancode,
 // and Escape, recognised by its key code whatever key carries it, asks to quit as well; a key
-// release is passed on by scancode; anything else is dropped. The events queued behind a quit
-// request are still delivered, so that no press or release is lost. Returns true when the
+// release is passed on by scancode; the keypad's Enter is passed on as Return, pressed and
+// released, so it does whatever Return does; anything else is dropped. The events queued behind a
+// quit request are still delivered, so that no press or release is lost. Returns true when the
 // player asked to quit. KeyTarget needs keyDown(int32_t) and keyUp(int32_t).
+inline int32_t routedScancode(SDL_Scancode scancode) {
+    return scancode == SDL_SCANCODE_KP_ENTER ? SDL_SCANCODE_RETURN : scancode;
+}
+
 template <typename KeyTarget>
 bool pumpEvents(KeyTarget& target) {
     bool quit = false;
@@ -20,10 +27,10 @@ bool pumpEvents(KeyTarget& target) {
                 break;
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
-                target.keyDown(event.key.keysym.scancode);
+                target.keyDown(routedScancode(event.key.keysym.scancode));
                 break;
             case SDL_KEYUP:
-                target.keyUp(event.key.keysym.scancode);
+                target.keyUp(routedScancode(event.key.keysym.scancode));
                 break;
             default:
                 break;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/difficulty.h"
+#include "app/difficulty_menu.h"
 #include "app/event_pump.h"
 #include "app/frame_clock.h"
 #include "app/frame_pacer.h"
@@ -83,12 +84,15 @@ void showCanvas(const Canvas& screen, SDL_Texture* texture, ScoreOverlay& overla
     SDL_UnlockTexture(texture);
 }
 
-// Keys go to the game (through the run, which records them) as before; M also toggles the sound.
+// Keys go to the game (through the run, which records them) as before; on the title screen 1 to 4
+// also choose the difficulty; M also toggles the sound.
 struct KeysToGameAndSound {
     GameRun& run;
+    DifficultyMenu& menu;
     SoundPlayer& sound;
     void keyDown(int32_t scancode) {
         sound.keyDown(scancode);
+        menu.keyDown(scancode);
         run.keyDown(scancode);
     }
     void keyUp(int32_t scancode) {
@@ -163,8 +167,9 @@ int main(int argc, char* argv[]) {
     findDataFolder();
     Game* game = new Game();
     game->screen = screen;
+    DifficultyMenu difficultyMenu(game, defaultDifficulty);
     // A replay plays at the pace it was recorded with.
-    game->alienPace = replaying ? replay.pace : difficultyPace(defaultDifficulty);
+    if (replaying) game->alienPace = replay.pace;
     // Without a device the game has no listener and plays exactly as it would silently.
     SoundPlayer sound;
     GameEventQueue events;
@@ -180,7 +185,7 @@ int main(int argc, char* argv[]) {
     ScoreKeeper scores;
     scores.open(std::string(), !replaying);
     ScoreOverlay overlay;
-    KeysToGameAndSound keys{run, sound};
+    KeysToGameAndSound keys{run, difficultyMenu, sound};
     SoundKeysOnly soundKeys{sound};
 
     FramePacer pacer(counterFrequency(), presentWaitsForDisplay(renderer, window));
@@ -202,11 +207,12 @@ int main(int argc, char* argv[]) {
             // The game's timers run on the frame time: from the previous tick's start to this
             // one's.
             run.tick(frameClock.frameMs(counterNow()));
+            difficultyMenu.drawOver(*screen);
 
             quit = pumpEvents(keys);
         }
         if (run.gameJustEnded) {
-            scores.gameEnded(game->player->score, difficultyName(defaultDifficulty),
+            scores.gameEnded(game->player->score, difficultyName(difficultyMenu.chosen),
                              run.secondsPlayed());
         }
         sound.playEvents(events);
@@ -217,6 +223,8 @@ int main(int argc, char* argv[]) {
     int status = 0;
     if (!options.recordPath.empty()) {
         std::string error;
+        // The pace chosen on the title screen held for every game played.
+        recording.pace = game->alienPace;
         if (writeFileAtomically(options.recordPath, recording.serialise(), &error)) {
             std::printf("Recorded %zu frames to %s\n", recording.frames.size(),
                         options.recordPath.c_str());

@@ -2,7 +2,7 @@
 //
 // The file is little-endian binary:
 //   magic "ZORVREPL", format version (u16), program version (u8 length, 1 to 64 printable
-//   ASCII bytes), seed (u32), pace (f32, 0.125 to 8), frame count (u32, at most maxFrames);
+//   ASCII bytes), seed (u32), pace (f32, 1/64 to 8), frame count (u32, at most maxFrames);
 //   then every frame: its frame time in milliseconds (f32, finite, 0 to maxFrameMs), its key
 //   event count (u8, at most maxEventsPerFrame) and the events (u8 kind: 0 press, 1 release;
 //   u16 scancode below 512); and after every 60th frame the screen checksum (u64). Nothing may
@@ -33,7 +33,7 @@ public:
     static constexpr uint32_t maxEventsPerFrame = 64;
     static constexpr uint16_t scancodeLimit = 512;
     static constexpr size_t maxVersionLength = 64;
-    static constexpr float minPace = 0.125f;
+    static constexpr float minPace = 0.015625f;  // below the easiest difficulty
     static constexpr float maxPace = 8.0f;
     static constexpr float maxFrameMs = 60000.0f;
     // The largest file the format allows, for the bounded read.

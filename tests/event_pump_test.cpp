@@ -161,4 +161,34 @@ TEST_F(EventPumpTest, AFloodOfKeysInOneFrameArrivesInOrder) {
                 std::vector<uint32_t>(session.screen.pixels, session.screen.pixels + 800 * 600));
 }
 
+// The keypad's Enter does whatever Return does, through the same dispatch: it starts a game from
+// the title, brings a lost ship back, and restarts after "Game Over"; its release arrives as
+// Return's release.
+TEST_F(EventPumpTest, TheKeypadEnterIsReturnEverywhere) {
+    PlaySession session(43, false);
+    KeyRecorder recorder;
+    recorder.game = &session.game;
+    auto pressEnter = [&] {
+        recorder.seen.clear();
+        ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_KP_ENTER));
+        ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_KP_ENTER));
+        EXPECT_FALSE(pumpEvents(recorder));
+        const std::vector<KeyEvent> asReturn = {{true, SDL_SCANCODE_RETURN},
+                                                {false, SDL_SCANCODE_RETURN}};
+        EXPECT_EQ(recorder.seen, asReturn);
+    };
+    pressEnter();
+    ASSERT_TRUE(session.game.started);  // out of the title screen
+
+    session.game.player->explode();
+    ASSERT_TRUE(session.game.player->isDead());
+    pressEnter();
+    EXPECT_FALSE(session.game.player->isDead());  // the ship is back
+    EXPECT_EQ(session.game.player->lives(), 2);
+
+    session.game.player->livesLeft = 0;
+    pressEnter();
+    EXPECT_EQ(session.game.player->lives(), 3);  // a new game
+}
+
 }  // namespace

@@ -1,0 +1,49 @@
+#include "app/difficulty_menu.h"
+
+#include <SDL_scancode.h>
+
+#include <cstdio>
+
+#include "game/game.h"
+#include "render/canvas.h"
+
+namespace {
+constexpr uint32_t white = 0xFFFFFF;
+
+// The position of a difficulty key in the list, or -1 for any other key.
+int difficultyKeyIndex(int32_t scancode) {
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_4) return scancode - SDL_SCANCODE_1;
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_4) {
+        return scancode - SDL_SCANCODE_KP_1;
+    }
+    return -1;
+}
+}  // namespace
+
+DifficultyMenu::DifficultyMenu(Game* game, Difficulty initial) : game(game), chosen(initial) {
+    choose(initial);
+}
+
+void DifficultyMenu::choose(Difficulty difficulty) {
+    chosen = difficulty;
+    game->alienPace = difficultyPace(difficulty);
+}
+
+bool DifficultyMenu::keyDown(int32_t scancode) {
+    if (game->started) return false;
+    const int index = difficultyKeyIndex(scancode);
+    if (index < 0 || static_cast<size_t>(index) >= difficultyCount) return false;
+    choose(allDifficulties[index]);
+    return true;
+}
+
+void DifficultyMenu::describe(char* text) const {
+    std::snprintf(text, lineCapacity, "Difficulty: %s   1-4 to change", difficultyName(chosen));
+}
+
+void DifficultyMenu::drawOver(Canvas& screen) const {
+    if (game->started) return;
+    char text[lineCapacity];
+    describe(text);
+    screen.printCentred(text, screen.height / 2 + lineBelowMiddle, white);
+}
