@@ -168,8 +168,13 @@ int main(int argc, char* argv[]) {
     Game* game = new Game();
     game->screen = screen;
     DifficultyMenu difficultyMenu(game, defaultDifficulty);
-    // A replay plays at the pace it was recorded with.
-    if (replaying) game->alienPace = replay.pace;
+    // A replay plays at the pace it was recorded with, under its difficulty's name.
+    if (replaying) {
+        for (Difficulty difficulty : allDifficulties) {
+            if (difficultyPace(difficulty) == replay.pace) difficultyMenu.choose(difficulty);
+        }
+        game->alienPace = replay.pace;
+    }
     // Without a device the game has no listener and plays exactly as it would silently.
     SoundPlayer sound;
     GameEventQueue events;

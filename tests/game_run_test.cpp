@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/difficulty.h"
 #include "app/replay_player.h"
 #include "app/score_keeper.h"
 #include "app/score_overlay.h"
@@ -98,6 +99,20 @@ TEST(GameRunTest, ARecordingPlaysBackExactlyAndAChangeIsCaughtWhereItShows) {
 
 TEST(GameRunTest, TheShortGoldenReplayStillPlaysTheSame) {
     EXPECT_EQ(replayHeadless("tests/replays/short-game.replay"), 0);
+}
+
+// A game recorded at any difficulty reads back with its pace.
+TEST(GameRunTest, EveryDifficultysPaceIsARecordablePace) {
+    for (Difficulty difficulty : allDifficulties) {
+        SCOPED_TRACE(difficultyName(difficulty));
+        Replay replay;
+        replay.programVersion = "test";
+        replay.pace = difficultyPace(difficulty);
+        Replay read;
+        std::string error;
+        ASSERT_TRUE(read.parse(replay.serialise(), &error)) << error;
+        EXPECT_EQ(read.pace, difficultyPace(difficulty));
+    }
 }
 
 // The screen each tick draws, the first frame of "Game Over" seen once, and play time counted
