@@ -85,15 +85,31 @@ dpkg-deb -f "$package" Depends | grep -q 'libfreeimage3' ||
 dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -qE 'preinst|postinst|prerm|postrm' &&
     fail "the package has maintainer scripts"
 
-check "lintian finds no error in the package"
-lintian --fail-on error "$package" >"$scratch/lintian.txt" 2>&1 ||
-    fail "lintian: $(cat "$scratch/lintian.txt")"
-grep -E '^[EW]: ' "$scratch/lintian.txt" | while read -r line; do info "lintian $line"; done
-
 check "the package unpacked with dpkg -x: every file in its place, the program in /usr/games"
 debroot="$scratch/debroot"
 dpkg -x "$package" "$debroot" || fail "dpkg -x failed"
 check_installed_files "$debroot/usr" games
+
+check "the installed program names the package's version"
+for program in "$destdir/opt/zorvane/bin/zorvane" "$debroot/usr/games/zorvane"; do
+    said=$(cd "$elsewhere" && timeout 10 "$program" --version 2>&1) ||
+        fail "$program --version failed: $said"
+    [ "$said" = "zorvane $version" ] || fail "$program --version says \"$said\", not zorvane $version"
+done
+
+check "the manual page describes every option the program's --help lists"
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$debroot/usr/share/man/man6/zorvane.6.gz" >"$scratch/man.txt" \
+    2>/dev/null
+options=$(timeout 10 "$debroot/usr/games/zorvane" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+[ -n "$options" ] || fail "--help lists no options"
+for option in $options; do
+    grep -qF -- "$option" "$scratch/man.txt" || fail "the manual page does not describe $option"
+done
+
+check "lintian finds no error in the package"
+lintian --fail-on error "$package" >"$scratch/lintian.txt" 2>&1 ||
+    fail "lintian: $(cat "$scratch/lintian.txt")"
+grep -E '^[EW]: ' "$scratch/lintian.txt" | while read -r line; do info "lintian $line"; done
 
 start_xvfb
 
