@@ -132,7 +132,7 @@ int main(int argc, char* argv[]) {
     // A broken settings file is reported and left as it is; the game runs on the defaults.
     const std::string settingsFile = settingsPath();
     Settings saved;
-    if (!settingsFile.empty()) loadSettings(settingsFile, saved, std::cerr);
+    const bool settingsKept = !settingsFile.empty() && loadSettings(settingsFile, saved, std::cerr);
     const Settings settings = options.applyTo(saved);
     (void)settings;
     std::printf("application started.\n");
@@ -178,7 +178,7 @@ int main(int argc, char* argv[]) {
     // Without a device the game has no listener and plays exactly as it would silently.
     SoundPlayer sound;
     GameEventQueue events;
-    if (sound.start(SoundPlayer::maxVolume, false)) game->events = &events;
+    if (sound.start(settings.volume, settings.muted)) game->events = &events;
     seedRandom(replaying ? replay.seed : gameSeed);
 
     Replay recording;
@@ -241,6 +241,12 @@ int main(int argc, char* argv[]) {
     if (replaying && player.divergedAt != 0) status = 1;
 
     game->shutdown();
+    // Muting with M is the player's lasting choice (--mute lasts for one run): kept in the file,
+    // unless the file is broken and must be left as it is.
+    if (settingsKept && sound.muted != settings.muted && sound.muted != saved.muted) {
+        saved.muted = sound.muted;
+        saveSettings(settingsFile, saved, std::cerr);
+    }
     sound.stop();
     // Everything is released on the way out, so that a leak checker sees a clean exit.
     delete game;

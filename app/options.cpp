@@ -42,6 +42,15 @@ void defineOptions(CLI::App& app, Options& options) {
         ->type_name("NAME")
         ->check(CLI::IsMember({"easy", "normal", "hard", "arcade"}));
 
+    app.add_flag_callback(
+        "--mute", [&options] { options.muted = true; },
+        "Start with the sound off (M in the game turns it on)");
+    app.add_option_function<int>(
+           "--volume", [&options](const int& volume) { options.volume = volume; },
+           "Sound volume from 0 (silent) to 100 (the default)")
+        ->type_name("N")
+        ->check(CLI::Range(0, maxVolume));
+
     CLI::Option* record = app.add_option("--record", options.recordPath,
                                          "Record the game played into FILE, to replay it later")
                               ->type_name("FILE")
@@ -65,6 +74,8 @@ Settings Options::applyTo(const Settings& settings) const {
     if (integerScale) result.integerScale = *integerScale;
     if (smooth) result.smooth = *smooth;
     if (difficulty) result.difficulty = *difficulty;
+    if (muted) result.muted = *muted;
+    if (volume) result.volume = *volume;
     return result;
 }
 

@@ -19,6 +19,8 @@ struct Options {
     std::optional<bool> integerScale;       // --integer-scale
     std::optional<bool> smooth;             // --smooth
     std::optional<std::string> difficulty;  // --difficulty NAME
+    std::optional<bool> muted;              // --mute
+    std::optional<int> volume;              // --volume N
 
     // Recording and replay, for this run only.
     std::string recordPath;  // --record FILE; empty: nothing is recorded

@@ -114,6 +114,14 @@ std::string readValue(const std::string& key, const Document& value, Settings& s
             return "'filter' must be \"nearest\" or \"smooth\"";
         }
         settings.smooth = value.as_string().str == "smooth";
+    } else if (key == "muted") {
+        if (!value.is_boolean()) return "'muted' must be true or false";
+        settings.muted = value.as_boolean();
+    } else if (key == "volume") {
+        if (!value.is_integer() || value.as_integer() < 0 || value.as_integer() > maxVolume) {
+            return "'volume' must be a whole number from 0 to " + std::to_string(maxVolume);
+        }
+        settings.volume = static_cast<int>(value.as_integer());
     } else if (key == "difficulty") {
         if (!value.is_string() || !isDifficultyName(value.as_string().str)) {
             return "'difficulty' must be \"easy\", \"normal\", \"hard\" or \"arcade\"";
@@ -202,10 +210,12 @@ std::string formatSettings(const Settings& settings) {
         {"integer_scale", settings.integerScale},
         {"filter", settings.smooth ? "smooth" : "nearest"},
         {"difficulty", settings.difficulty},
+        {"muted", settings.muted},
+        {"volume", settings.volume},
     });
     return "# Zorvane's settings, written by the game when they change.\n"
            "# scale: 0 fits the display; filter: \"nearest\" or \"smooth\";\n"
-           "# difficulty: \"easy\", \"normal\", \"hard\" or \"arcade\".\n" +
+           "# difficulty: \"easy\", \"normal\", \"hard\" or \"arcade\"; volume: 0 to 100.\n" +
            toml::format(document);
 }
 

@@ -17,6 +17,9 @@ struct Settings {
     // Filters the scaled picture instead of repeating its pixels.
     bool smooth = false;
     std::string difficulty = "normal";
+    // Sound: off (M in the game turns it on again), and its volume from 0 to maxVolume.
+    bool muted = false;
+    int volume = 100;
 };
 
 // The paces the game can be played at, slowest first.
@@ -25,6 +28,7 @@ bool isDifficultyName(const std::string& name);
 
 // Bounds of the values the settings file and the command line accept.
 constexpr int maxScale = 16;
+constexpr int maxVolume = 100;
 constexpr size_t maxSettingsBytes = 16 * 1024;
 
 // $XDG_CONFIG_HOME/zorvane/settings.toml, or ~/.config/zorvane/settings.toml; empty when there

@@ -41,6 +41,8 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
     file.integerScale = false;
     file.smooth = false;
     file.difficulty = "hard";
+    file.muted = false;
+    file.volume = 60;
     struct Case {
         std::vector<const char*> arguments;
         Settings expected;
@@ -59,6 +61,13 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
         {{"--integer-scale"}, with([](Settings& s) { s.integerScale = true; })},
         {{"--smooth"}, with([](Settings& s) { s.smooth = true; })},
         {{"--difficulty", "arcade"}, with([](Settings& s) { s.difficulty = "arcade"; })},
+        {{"--mute"}, with([](Settings& s) { s.muted = true; })},
+        {{"--volume", "0"}, with([](Settings& s) { s.volume = 0; })},
+        {{"--volume=100"}, with([](Settings& s) { s.volume = 100; })},
+        {{"--mute", "--volume", "35"}, with([](Settings& s) {
+             s.muted = true;
+             s.volume = 35;
+         })},
         {{"--windowed", "--scale", "1", "--smooth", "--difficulty=easy"}, with([](Settings& s) {
              s.fullscreen = false;
              s.scale = 1;
@@ -77,6 +86,8 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
         EXPECT_EQ(run.integerScale, c.expected.integerScale);
         EXPECT_EQ(run.smooth, c.expected.smooth);
         EXPECT_EQ(run.difficulty, c.expected.difficulty);
+        EXPECT_EQ(run.muted, c.expected.muted);
+        EXPECT_EQ(run.volume, c.expected.volume);
     }
 }
 
@@ -108,9 +119,9 @@ TEST(Options, HelpAndVersionPrintAndEndTheProgramWell) {
     const Parsed help = parse({"--help"});
     ASSERT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option :
-         {"--fullscreen", "--windowed", "--scale", "--integer-scale", "--smooth", "--difficulty",
-          "--record", "--replay", "--headless", "--version", "settings.toml"}) {
+    for (const char* option : {"--fullscreen", "--windowed", "--scale", "--integer-scale",
+                               "--smooth", "--difficulty", "--record", "--replay", "--headless",
+                               "--mute", "--volume", "--version", "settings.toml"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const Parsed version = parse({"--version"});
@@ -136,6 +147,11 @@ TEST(Options, MistakesNameTheOptionAndShowTheUsage) {
         {{"--scale", "2", "--scale", "3"}, "--scale"},
         {{"--difficulty", "wild"}, "--difficulty"},
         {{"--difficulty", "Easy"}, "--difficulty"},
+        {{"--volume", "101"}, "--volume"},
+        {{"--volume", "-1"}, "--volume"},
+        {{"--volume", "loud"}, "--volume"},
+        {{"--volume"}, "--volume"},
+        {{"--mute=maybe"}, "--mute"},
         {{"--fullscreen", "--windowed"}, "--windowed"},
         {{"--smooth", "--integer-scale"}, "--smooth"},
         {{"--record"}, "--record"},

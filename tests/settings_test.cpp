@@ -18,6 +18,8 @@ void expectSame(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.integerScale, expected.integerScale);
     EXPECT_EQ(actual.smooth, expected.smooth);
     EXPECT_EQ(actual.difficulty, expected.difficulty);
+    EXPECT_EQ(actual.muted, expected.muted);
+    EXPECT_EQ(actual.volume, expected.volume);
 }
 
 Settings changed() {
@@ -27,6 +29,8 @@ Settings changed() {
     settings.integerScale = true;
     settings.smooth = true;
     settings.difficulty = "arcade";
+    settings.muted = true;
+    settings.volume = 35;
     return settings;
 }
 
@@ -37,6 +41,8 @@ TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
     };
     Settings scaleOnly;
     scaleOnly.scale = 16;
+    Settings silent;
+    silent.volume = 0;
     Settings smoothEasy;
     smoothEasy.smooth = true;
     smoothEasy.difficulty = "easy";
@@ -46,8 +52,9 @@ TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
         {"scale = 16\n", scaleOnly},
         {"filter = \"smooth\"  # soft\r\ndifficulty = 'easy'\r\n", smoothEasy},
         {"fullscreen = true\nscale = 2\ninteger_scale = true\nfilter = \"smooth\"\n"
-         "difficulty = \"arcade\"\n",
+         "difficulty = \"arcade\"\nmuted = true\nvolume = 35\n",
          changed()},
+        {"volume = 0\n", silent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -76,6 +83,11 @@ TEST(Settings, RefusesABrokenFileWithTheLineAtFault) {
         {"fullscreen = true\nfilter = \"blurry\"\n", "s.toml:2: "},
         {"difficulty = 3\n", "s.toml:1: "},
         {"difficulty = \"Hard\"\n", "s.toml:1: "},
+        {"muted = 1\n", "s.toml:1: "},
+        {"muted = \"yes\"\n", "s.toml:1: "},
+        {"volume = 101\n", "s.toml:1: "},
+        {"fullscreen = true\nvolume = -1\n", "s.toml:2: "},
+        {"volume = 50.0\n", "s.toml:1: "},
         {"fullscreen = true\nfulscreen = true\n", "s.toml:2: "},
         {"fullscreen = true\nfullscreen = false\n", "s.toml:2: "},
         {"[display]\nscale = 2\n", "s.toml:1: "},
