@@ -2,7 +2,8 @@
 # Listens to a game as a player would: the program plays into SDL's disk audio driver, which
 # writes the mixed stream to a file, and the stream is read back. A shot is heard within 100 ms
 # of releasing Space, an alien hit within 100 ms of the hit, M silences everything and M again
-# brings the sound back; without a device the game plays silently after one line on stderr.
+# brings the sound back; the settings file's volume and mute are obeyed, a mute by M is kept
+# there and --mute is not; without a device the game plays silently after one line on stderr.
 # Usage: bash tests/scripts/sound_test.sh /path/to/zorvane   (from the repository root)
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
@@ -10,6 +11,23 @@ require_program "$@"
 
 readonly latency_limit_ms=100
 stream="$scratch/stream.raw"
+export XDG_CONFIG_HOME="$scratch/config"
+settings_file="$XDG_CONFIG_HOME/zorvane/settings.toml"
+
+# Escape quits; it is released on the X server's own keyboard too, through which xdotool presses
+# the keys of the focused window, or the next game would find it held and quit at once.
+quit_game() {
+    timeout 10 xdotool keydown --window "$window" Escape
+    wait_for_exit 10
+    timeout 10 xdotool keyup Escape
+    [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
+}
+
+# Return (bringing back a lost ship, or starting a game) and a shot.
+return_and_fire() {
+    timeout 10 xdotool key --window "$window" Return
+    timeout 10 xdotool keydown --window "$window" space keyup --window "$window" space
+}
 
 start_xvfb
 
@@ -21,12 +39,7 @@ timeout 10 xdotool key --window "$window" Return || fail "xdotool could not pres
 timeout 10 xdotool keydown --window "$window" space keyup --window "$window" space
 sleep 1
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended without a sound device"
-timeout 10 xdotool keydown --window "$window" Escape
-wait_for_exit 10
-[ "$exit_status" -eq 0 ] || fail "exit status $exit_status without a sound device"
-# xdotool presses keys of the focused window through the X server's own keyboard: release
-# Escape there, or the next game finds it held and quits at once.
-timeout 10 xdotool keyup Escape
+quit_game
 info "stderr: $(cat "$scratch/stderr")"
 if [ "$(wc -l <"$scratch/stderr")" -ne 1 ] || ! grep -qx "No sound: no audio device" "$scratch/stderr"; then
     fail "stderr is not the one line \"No sound: no audio device\": $(cat "$scratch/stderr")"
@@ -38,16 +51,24 @@ timeout 10 sh -c "while xwininfo -root -tree | grep -q '^ *$window '; do sleep 0
     fail "the first game's window $window outlives its program"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$stream" ZORVANE_SOUND_TRACE=1
-start_game "$PWD"
-window=$(find_window Zorvane 20) || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
 
-# The stream's format: 16-bit signed samples in the machine's order, as the program opened the
-# device, at the rate and channel count it reports.
-timeout 10 sh -c "until grep -q '^sound: ' '$scratch/stdout'; do sleep 0.1; done" ||
-    fail "the program does not report its sound format; stdout: $(cat "$scratch/stdout")"
-read -r rate channels < <(sed -n 's/^sound: \([0-9]*\) Hz, \([0-9]*\) channels, 16-bit.*/\1 \2/p' "$scratch/stdout")
-[ -n "${rate:-}" ] || fail "unreadable format line: $(grep '^sound: ' "$scratch/stdout")"
-frame_bytes=$((2 * channels))
+# Starts the program with the given options, playing into a fresh stream, and waits for its
+# window and its sound. The stream's format: 16-bit signed samples in the machine's order, as the
+# program opens the device, at the rate and channel count it reports.
+start_listening() {
+    rm -f "$stream"
+    (cd "$PWD" && exec setsid "$ZORVANE" "$@") >"$scratch/stdout" 2>"$scratch/stderr" &
+    game_pid=$!
+    window=$(find_window Zorvane 20) || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+    timeout 10 sh -c "until grep -q '^sound: ' '$scratch/stdout'; do sleep 0.1; done" ||
+        fail "the program does not report its sound format; stdout: $(cat "$scratch/stdout")"
+    read -r rate channels < <(sed -n 's/^sound: \([0-9]*\) Hz, \([0-9]*\) channels, 16-bit.*/\1 \2/p' "$scratch/stdout")
+    [ -n "${rate:-}" ] || fail "unreadable format line: $(grep '^sound: ' "$scratch/stdout")"
+    frame_bytes=$((2 * channels))
+    sleep 1  # keys sent before the window shows are lost
+}
+
+start_listening
 info "stream: $rate Hz, $channels channels, 16-bit; $(grep -o 'every effect.*' "$scratch/stdout")"
 
 frames_written() { echo $(($(stat -c %s "$stream") / frame_bytes)); }
@@ -113,7 +134,6 @@ others_before() {
 }
 
 check "Return starts a game, and the start is heard"
-sleep 1  # keys sent before the window shows are lost
 timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return on window $window"
 for _ in $(seq 1 50); do
     started=$(traced_after 0 "game start")
@@ -145,7 +165,8 @@ for attempt in $(seq 1 15); do
         [ "$onset" -ge "$shot" ] || fail "sound at frame $onset before the shot at frame $shot"
         shot_latency=$(ms_of $((onset - shot)))
         from_key=$(ms_of $((onset > released ? onset - released : 0)))
-        info "shot: heard $shot_latency ms after it was fired, $from_key ms after Space was released (at most $(ms_of $((onset - before_release))) ms)"
+        shot_peak=$(peak "$onset" $((rate / 10)))
+        info "shot: heard $shot_latency ms after it was fired, $from_key ms after Space was released (at most $(ms_of $((onset - before_release))) ms), peak $shot_peak"
         [ "$shot_latency" -le "$latency_limit_ms" ] || fail "the shot is heard only $shot_latency ms after it was fired"
         [ "$from_key" -le "$latency_limit_ms" ] || fail "the shot is heard only $from_key ms after Space was released"
     fi
@@ -172,8 +193,7 @@ sleep 0.2  # what was mixed before the key may still be written
 muted_from=$(frames_written)
 line=$(trace_lines)
 for _ in 1 2 3 4; do
-    timeout 10 xdotool key --window "$window" Return
-    timeout 10 xdotool keydown --window "$window" space keyup --window "$window" space
+    return_and_fire
     sleep 0.8
 done
 muted_to=$(frames_written)
@@ -199,9 +219,59 @@ for _ in 1 2 3 4 5; do
 done
 [ -n "$heard" ] || fail "nothing heard after unmuting"
 
-check "Escape quits with exit status 0"
-timeout 10 xdotool keydown --window "$window" Escape
-wait_for_exit 10
-[ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
+quit_game
+[ ! -e "$settings_file" ] || fail "muting and unmuting again wrote the settings file"
+
+check "the settings file's mute and volume hold from the start; M unmutes at that volume and is kept"
+mkdir -p "$(dirname "$settings_file")"
+printf 'muted = true\nvolume = 30\n' >"$settings_file"
+start_listening
+for _ in 1 2 3; do
+    return_and_fire
+    sleep 0.6
+done
+loudest=$(peak 0 "$(frames_written)")
+info "$(ms_of "$(frames_written)") ms from the start, loudest sample $loudest"
+[ "$loudest" -eq 0 ] || fail "sound although the settings file has the sound off"
+timeout 10 xdotool key --window "$window" m
+volume_peak=""
+for _ in $(seq 1 10); do
+    wait_for_quiet
+    line=$(trace_lines)
+    from=$(frames_written)
+    return_and_fire
+    sleep 0.6
+    shot=$(traced_after "$line" "player shot")
+    if [ -z "$shot" ] || [ -n "$(others_before "$line" "player shot" $((shot + rate / 10)))" ]; then
+        continue
+    fi
+    onset=$(first_sound "$from" $((rate / 2)))
+    [ "$onset" -ge 0 ] || fail "nothing heard after unmuting"
+    volume_peak=$(peak "$onset" $((rate / 10)))
+    break
+done
+[ -n "$volume_peak" ] || fail "no shot could be heard apart from other sounds after unmuting"
+# At volume 30 the mixer scales by 38/128.
+info "shot at volume 30: peak $volume_peak, against $shot_peak at volume 100"
+if [ $((volume_peak * 100)) -lt $((shot_peak * 20)) ] || [ $((volume_peak * 100)) -gt $((shot_peak * 40)) ]; then
+    fail "the shot at volume 30 peaks at $volume_peak, not about 30% of $shot_peak"
+fi
+quit_game
+info "settings file: $(tr '\n' ' ' <"$settings_file")"
+grep -qx 'muted = false' "$settings_file" || fail "the unmuting is not kept in the settings file"
+grep -qx 'volume = 30' "$settings_file" || fail "the settings file lost its volume"
+
+check "--mute silences one run only"
+cp "$settings_file" "$scratch/settings-before"
+start_listening --mute --volume 100
+for _ in 1 2 3; do
+    return_and_fire
+    sleep 0.6
+done
+loudest=$(peak 0 "$(frames_written)")
+info "$(ms_of "$(frames_written)") ms with --mute, loudest sample $loudest"
+[ "$loudest" -eq 0 ] || fail "sound with --mute"
+quit_game
+cmp -s "$settings_file" "$scratch/settings-before" || fail "--mute or --volume changed the settings file"
 
 echo "PASS: sound (shot heard after $shot_latency ms, alien hit after $hit_latency ms)"
