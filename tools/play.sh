@@ -3,7 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh play
-cmake -S . -B build-play -DCMAKE_BUILD_TYPE=Release -DZORVANE_BUILD_TESTS=OFF \
-    -DZORVANE_BUILD_BENCHMARKS=OFF -DZORVANE_BUILD_TOOLS=OFF >/dev/null
-cmake --build build-play -j"$(nproc)" --target zorvane
+cmake --preset play >/dev/null
+cmake --build --preset play -j"$(nproc)"
 exec ./build-play/zorvane

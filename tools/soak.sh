@@ -21,13 +21,12 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 step() { printf '\n==== %s\n' "$*"; }
 
 step "soak under address + undefined sanitizers: $ZORVANE_SOAK_FRAMES frames, $ZORVANE_SOAK_RESTARTS restarts"
-cmake -S . -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=address \
-    -DZORVANE_BUILD_BENCHMARKS=OFF -DZORVANE_BUILD_TOOLS=OFF >/dev/null
+cmake --preset asan -B "$asan_build" >/dev/null
 cmake --build "$asan_build" -j"$jobs" --target soak_test
 "$asan_build/soak_test"
 
 step "soak in the release build, and the scripted game under valgrind"
-cmake -S . -B "$release_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset release -B "$release_build" >/dev/null
 cmake --build "$release_build" -j"$jobs" --target soak_test
 "$release_build/soak_test"
 ctest --test-dir "$release_build" --output-on-failure -L valgrind

@@ -14,10 +14,9 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 step() { printf '\n==== %s\n' "$*"; }
 
 step "address + undefined sanitizers"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=address \
-    -DZORVANE_BUILD_BENCHMARKS=OFF -DZORVANE_BUILD_TOOLS=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"
 
 step "address + undefined sanitizers: the real program, one game played end to end"
 # Run through a wrapper that keeps the software GL driver of the X server under test loaded to the
@@ -31,18 +30,17 @@ chmod +x build-asan/zorvane-checked
 bash tests/scripts/play_test.sh build-asan/zorvane-checked
 
 step "thread sanitizer: thread wrapper and task pool"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=thread \
-    -DZORVANE_BUILD_BENCHMARKS=OFF -DZORVANE_BUILD_TOOLS=OFF \
-    '-DZORVANE_TEST_GLOBS=tests/os_thread_test.cpp;tests/task_pool_test.cpp' >/dev/null
-cmake --build build-tsan -j"$jobs"
+# The preset builds only the thread tests.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$jobs"
 # The first report ends the test program with a failure.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 exitcode=66" \
-    ctest --test-dir build-tsan --output-on-failure -j"$jobs"
+    ctest --preset tsan -j"$jobs"
 
 step "fuzzing: the kept regression inputs, then 60 s of each fuzz target"
 bash tools/fuzz.sh 60
 
 step "release build, unit and end-to-end tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs"
+ctest --preset release -j"$jobs"
