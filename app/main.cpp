@@ -21,6 +21,7 @@
 #include "app/settings.h"
 #include "app/sound_player.h"
 #include "app/version.h"
+#include "app/window_fit.h"
 #include "game/game.h"
 #include "game/game_event_queue.h"
 #include "game/player_ship.h"
@@ -109,6 +110,34 @@ struct SoundKeysOnly {
     void keyUp(int32_t scancode) { sound.keyUp(scancode); }
 };
 
+// Switches between the window and desktop full screen; the pointer hides in full screen.
+struct FullScreenSwitch {
+    SDL_Window* window;
+    bool on;
+    void toggle() {
+        if (SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        on = !on;
+        SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    }
+};
+
+// F11 and Alt+Return switch full screen and do not reach the keys' target; the rest do.
+template <typename KeyTarget>
+struct WindowKeys {
+    KeyTarget& target;
+    FullScreenSwitch& fullScreen;
+    void keyDown(int32_t scancode) {
+        if (isFullscreenToggle(scancode, static_cast<uint16_t>(SDL_GetModState()))) {
+            fullScreen.toggle();
+            return;
+        }
+        target.keyDown(scancode);
+    }
+    void keyUp(int32_t scancode) {
+        if (scancode != SDL_SCANCODE_F11) target.keyUp(scancode);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -134,7 +163,6 @@ int main(int argc, char* argv[]) {
     Settings saved;
     const bool settingsKept = !settingsFile.empty() && loadSettings(settingsFile, saved, std::cerr);
     const Settings settings = options.applyTo(saved);
-    (void)settings;
     std::printf("application started.\n");
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return failWithSdlError("Cannot start SDL video");
@@ -148,15 +176,36 @@ int main(int argc, char* argv[]) {
     screen->clear(0);
     screen->initCharset();
 
+    // The first window is the largest whole multiple of the picture that fits the usable area
+    // of the display, unless a scale was asked for.
+    int scale = settings.scale;
+    SDL_Rect usable;
+    if (scale == 0) {
+        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
+                    ? largestFittingScale(usable.w, usable.h, screenWidth, screenHeight, maxScale)
+                    : 1;
+    }
+    const int windowPosition = scale == 1 ? windowX : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const Uint32 windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                               (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window =
-        SDL_CreateWindow("Zorvane", windowX, windowY, screenWidth, screenHeight, SDL_WINDOW_SHOWN);
+        SDL_CreateWindow("Zorvane", windowPosition, scale == 1 ? windowY : windowPosition,
+                         screenWidth * scale, screenHeight * scale, windowFlags);
     if (window == nullptr) return failWithSdlError("Cannot create the window");
     setFatalErrorOwner(window);
+    if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    // Read when the texture is created: sharp pixels unless smooth scaling was asked for.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.smooth ? "linear" : "nearest");
 
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) return failWithSdlError("Cannot create a renderer");
+    // The renderer scales the picture to the drawable area (in pixels, so high-DPI displays
+    // count their real pixels), keeps its shape and leaves black bars where the shapes differ.
+    SDL_RenderSetLogicalSize(renderer, screenWidth, screenHeight);
+    SDL_RenderSetIntegerScale(renderer, settings.integerScale ? SDL_TRUE : SDL_FALSE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
 
     SDL_Texture* texture = SDL_CreateTexture(
         renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
@@ -167,7 +216,10 @@ int main(int argc, char* argv[]) {
     findDataFolder();
     Game* game = new Game();
     game->screen = screen;
-    DifficultyMenu difficultyMenu(game, defaultDifficulty);
+    // The settings' difficulty (or --difficulty) is the title screen's first choice.
+    Difficulty firstDifficulty = defaultDifficulty;
+    difficultyFromName(settings.difficulty.c_str(), &firstDifficulty);
+    DifficultyMenu difficultyMenu(game, firstDifficulty);
     // A replay plays at the pace it was recorded with, under its difficulty's name.
     if (replaying) {
         for (Difficulty difficulty : allDifficulties) {
@@ -190,8 +242,11 @@ int main(int argc, char* argv[]) {
     ScoreKeeper scores;
     scores.open(std::string(), !replaying);
     ScoreOverlay overlay;
-    KeysToGameAndSound keys{run, difficultyMenu, sound};
-    SoundKeysOnly soundKeys{sound};
+    KeysToGameAndSound gameKeys{run, difficultyMenu, sound};
+    SoundKeysOnly replayKeys{sound};
+    FullScreenSwitch fullScreen{window, settings.fullscreen};
+    WindowKeys<KeysToGameAndSound> keys{gameKeys, fullScreen};
+    WindowKeys<SoundKeysOnly> soundKeys{replayKeys, fullScreen};
 
     FramePacer pacer(counterFrequency(), presentWaitsForDisplay(renderer, window));
     FrameClock frameClock(counterFrequency());
@@ -199,6 +254,7 @@ int main(int argc, char* argv[]) {
 
     while (!quit) {
         showCanvas(*screen, texture, overlay, run.shown, scores);
+        SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
 
@@ -241,11 +297,19 @@ int main(int argc, char* argv[]) {
     if (replaying && player.divergedAt != 0) status = 1;
 
     game->shutdown();
-    // Muting with M is the player's lasting choice (--mute lasts for one run): kept in the file,
+    // What the player changes while playing is a lasting choice (options last for one run): full
+    // screen, the difficulty chosen on the title screen, muting with M. It is kept in the file,
     // unless the file is broken and must be left as it is.
-    if (settingsKept && sound.muted != settings.muted && sound.muted != saved.muted) {
-        saved.muted = sound.muted;
-        saveSettings(settingsFile, saved, std::cerr);
+    if (settingsKept) {
+        Settings kept = saved;
+        if (fullScreen.on != settings.fullscreen) kept.fullscreen = fullScreen.on;
+        const std::string chosenDifficulty = difficultyName(difficultyMenu.chosen);
+        if (!replaying && chosenDifficulty != settings.difficulty) {
+            kept.difficulty = chosenDifficulty;
+        }
+        if (sound.muted != settings.muted) kept.muted = sound.muted;
+        if (formatSettings(kept) != formatSettings(saved))
+            saveSettings(settingsFile, kept, std::cerr);
     }
     sound.stop();
     // Everything is released on the way out, so that a leak checker sees a clean exit.

@@ -7,6 +7,7 @@
 #include <toml.hpp>
 #include <vector>
 
+#include "app/difficulty.h"
 #include "platform/atomic_file.h"
 #include "platform/bounded_read.h"
 #include "platform/user_folders.h"
@@ -123,7 +124,8 @@ std::string readValue(const std::string& key, const Document& value, Settings& s
         }
         settings.volume = static_cast<int>(value.as_integer());
     } else if (key == "difficulty") {
-        if (!value.is_string() || !isDifficultyName(value.as_string().str)) {
+        Difficulty difficulty;
+        if (!value.is_string() || !difficultyFromName(value.as_string().str.c_str(), &difficulty)) {
             return "'difficulty' must be \"easy\", \"normal\", \"hard\" or \"arcade\"";
         }
         settings.difficulty = value.as_string().str;
@@ -134,13 +136,6 @@ std::string readValue(const std::string& key, const Document& value, Settings& s
 }
 
 }  // namespace
-
-bool isDifficultyName(const std::string& name) {
-    for (const char* known : difficultyNames) {
-        if (name == known) return true;
-    }
-    return false;
-}
 
 std::string settingsPath() {
     const std::string folder = userConfigFolder(nullptr);

@@ -16,15 +16,11 @@ struct Settings {
     bool integerScale = false;
     // Filters the scaled picture instead of repeating its pixels.
     bool smooth = false;
-    std::string difficulty = "normal";
+    std::string difficulty = "normal";  // a name of app/difficulty.h
     // Sound: off (M in the game turns it on again), and its volume from 0 to maxVolume.
     bool muted = false;
     int volume = 100;
 };
-
-// The paces the game can be played at, slowest first.
-constexpr const char* difficultyNames[] = {"easy", "normal", "hard", "arcade"};
-bool isDifficultyName(const std::string& name);
 
 // Bounds of the values the settings file and the command line accept.
 constexpr int maxScale = 16;

@@ -6,7 +6,7 @@ set -euo pipefail
 play_packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libfreeimage-dev dpkg-dev
     file)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
-    clang libclang-rt-14-dev valgrind desktop-file-utils appstream lintian man-db groff)
+    clang libclang-rt-14-dev valgrind desktop-file-utils appstream lintian man-db groff openbox)
 
 packages=("${play_packages[@]}")
 if [ "${1:-play}" = test ]; then

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/difficulty.h"
 #include "app/settings.h"
 
 namespace {
@@ -35,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (accepted) {
         if (!warning.empty()) fail("a warning for accepted settings");
         if (settings.scale < 0 || settings.scale > maxScale) fail("scale out of range");
-        if (!isDifficultyName(settings.difficulty)) fail("unknown difficulty accepted");
+        Difficulty difficulty;
+        if (!difficultyFromName(settings.difficulty.c_str(), &difficulty)) {
+            fail("unknown difficulty accepted");
+        }
     } else {
         if (warning.rfind("zorvane: warning: fuzz.toml:", 0) != 0) fail("warning names no file");
         if (warning.find('\n') != warning.size() - 1) fail("warning is not one line");

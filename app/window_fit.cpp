@@ -1,0 +1,19 @@
+#include "app/window_fit.h"
+
+#include <SDL.h>
+
+int largestFittingScale(int usableWidth, int usableHeight, int width, int height, int maxScale) {
+    if (width <= 0 || height <= 0) return 1;
+    int scale = 1;
+    while (scale < maxScale && width * (scale + 1) <= usableWidth &&
+           height * (scale + 1) <= usableHeight) {
+        ++scale;
+    }
+    return scale;
+}
+
+bool isFullscreenToggle(int32_t scancode, uint16_t modifiers) {
+    if (scancode == SDL_SCANCODE_F11) return true;
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    return alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER);
+}

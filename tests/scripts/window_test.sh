@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The window as a player handles it: resized, the picture fills it with its shape kept and black
+# bars on the sides that are too long; F11 under a window manager goes to full screen (the whole
+# display filled) and back; a switch made during play is remembered in the settings file.
+# Usage: bash tests/scripts/window_test.sh /path/to/zorvane   (from the repository root)
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/lib.sh"
+require_program "$@"
+
+start_xvfb
+export XDG_CONFIG_HOME="$scratch/config"
+start_game "$PWD"
+window=$(find_window Zorvane 20)
+[ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+# The whole window on the 1024x768 display, so that screenshots see all of it.
+timeout 10 xdotool windowmove "$window" 0 0 || fail "xdotool windowmove failed"
+
+geometry_of() {
+    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# Waits until the window has the given size, then screenshots it.
+resize_and_shoot() {
+    local width=$1 height=$2 name=$3 tries=0
+    timeout 10 xdotool windowsize "$window" "$width" "$height" || fail "xdotool windowsize failed"
+    until [ "$(geometry_of "$window")" = "${width}x$height" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 50 ] || fail "the window stays $(geometry_of "$window"), not ${width}x$height"
+        sleep 0.1
+    done
+    sleep 1  # frames drawn at the new size
+    screenshot "$window" "$name"
+}
+
+# Counts the pixels of screenshot NAME inside the rectangle [x0, x1) x [y0, y1): all, and black.
+count_black() {
+    awk -v x0="$2" -v x1="$3" -v y0="$4" -v y1="$5" \
+        '$1 >= x0 && $1 < x1 && $2 >= y0 && $2 < y1 { ++all; if ($3 == "000000") ++black }
+         END { print all + 0, black + 0 }' "$scratch/$1.txt"
+}
+
+# Fails unless the rectangle is wholly black (a bar) or, for "picture", mostly not black.
+expect_area() {
+    local name=$1 kind=$2 all black
+    read -r all black < <(count_black "$name" "$3" "$4" "$5" "$6")
+    info "$name [$3,$4) x [$5,$6): $black of $all black"
+    [ "$all" -gt 0 ] || fail "$name: the area [$3,$4) x [$5,$6) is empty"
+    if [ "$kind" = bar ]; then
+        [ "$black" -eq "$all" ] || fail "$name: the bar [$3,$4) x [$5,$6) is not all black"
+    else
+        [ "$black" -le $((all / 10)) ] || fail "$name: no picture in [$3,$4) x [$5,$6)"
+    fi
+}
+
+check "a wide window: the picture at full height in the middle, bars left and right"
+resize_and_shoot 1000 600 wide
+expect_area wide bar 0 100 0 600
+expect_area wide picture 102 898 380 600
+expect_area wide bar 900 1000 0 600
+
+check "a tall window: the picture at full width, scaled to 640x480, bars above and below"
+resize_and_shoot 640 760 tall
+expect_area tall bar 0 640 0 140
+expect_area tall picture 0 640 400 620
+expect_area tall bar 0 640 620 760
+
+check "F11 under a window manager fills the display, and F11 again gives the window back"
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+openbox_pid=$!
+trap 'kill "$openbox_pid" 2>/dev/null; cleanup' EXIT
+sleep 1
+resize_and_shoot 800 600 before
+timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+timeout 10 xdotool key --window "$window" F11 || fail "xdotool could not press F11"
+tries=0
+until [ "$(geometry_of "$window")" = 1024x768 ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 50 ] || fail "after F11 the window is $(geometry_of "$window"), not 1024x768"
+    sleep 0.1
+done
+sleep 1
+screenshot "$window" full
+expect_area full picture 0 1024 500 768
+timeout 10 xdotool key --window "$window" F11 || fail "xdotool could not press F11"
+tries=0
+until [ "$(geometry_of "$window")" = 800x600 ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 50 ] || fail "after F11 again the window is $(geometry_of "$window"), not 800x600"
+    sleep 0.1
+done
+
+check "full screen chosen during play is kept in the settings file at the end"
+timeout 10 xdotool key --window "$window" F11 || fail "xdotool could not press F11"
+sleep 1
+timeout 10 xdotool keydown --window "$window" Escape || fail "xdotool could not send Escape"
+wait_for_exit 10
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
+grep -qx 'fullscreen = true' "$scratch/config/zorvane/settings.toml" ||
+    fail "settings file: $(cat "$scratch/config/zorvane/settings.toml" 2>&1)"

@@ -1,0 +1,45 @@
+// The first window's scale and the keys that switch full screen.
+#include "app/window_fit.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WindowFit, LargestWholeMultipleThatFits) {
+    const struct {
+        int usableWidth, usableHeight, expected;
+    } cases[] = {
+        {1024, 768, 1},  {1599, 1200, 1},      {1600, 1199, 1}, {1600, 1200, 2},
+        {1920, 1050, 1}, {2560, 1400, 2},      {3840, 2100, 3}, {3840, 2400, 4},
+        {7680, 4320, 7}, {100000, 100000, 16}, {0, 0, 1},       {-5, 600, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(largestFittingScale(c.usableWidth, c.usableHeight, 800, 600, 16), c.expected)
+            << c.usableWidth << "x" << c.usableHeight;
+    }
+}
+
+TEST(WindowFit, F11AndAltReturnSwitchFullScreen) {
+    const struct {
+        int32_t scancode;
+        uint16_t modifiers;
+        bool expected;
+    } cases[] = {
+        {SDL_SCANCODE_F11, KMOD_NONE, true},
+        {SDL_SCANCODE_F11, KMOD_LSHIFT, true},
+        {SDL_SCANCODE_RETURN, KMOD_LALT, true},
+        {SDL_SCANCODE_RETURN, KMOD_RALT | KMOD_NUM, true},
+        {SDL_SCANCODE_KP_ENTER, KMOD_LALT, true},
+        {SDL_SCANCODE_RETURN, KMOD_NONE, false},
+        {SDL_SCANCODE_RETURN, KMOD_LCTRL | KMOD_NUM, false},
+        {SDL_SCANCODE_F10, KMOD_NONE, false},
+        {SDL_SCANCODE_SPACE, KMOD_LALT, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isFullscreenToggle(c.scancode, c.modifiers), c.expected)
+            << c.scancode << " " << c.modifiers;
+    }
+}
+
+}  // namespace
