@@ -8,6 +8,8 @@ set -u
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-e2e.XXXXXX")
 # The games of a test keep their scores here, never in the player's own table.
 export XDG_DATA_HOME="$scratch/data"
+# Likewise their settings: a choice made in one test never reaches the next, nor the player.
+export XDG_CONFIG_HOME="$scratch/config"
 xvfb_pid=""
 game_pid=""
 

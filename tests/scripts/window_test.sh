@@ -8,7 +8,6 @@ source "$(dirname "$0")/lib.sh"
 require_program "$@"
 
 start_xvfb
-export XDG_CONFIG_HOME="$scratch/config"
 start_game "$PWD"
 window=$(find_window Zorvane 20)
 [ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
