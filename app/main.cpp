@@ -308,8 +308,9 @@ int main(int argc, char* argv[]) {
             kept.difficulty = chosenDifficulty;
         }
         if (sound.muted != settings.muted) kept.muted = sound.muted;
-        if (formatSettings(kept) != formatSettings(saved))
+        if (formatSettings(kept) != formatSettings(saved)) {
             saveSettings(settingsFile, kept, std::cerr);
+        }
     }
     sound.stop();
     // Everything is released on the way out, so that a leak checker sees a clean exit.
