@@ -10,6 +10,7 @@
 
 #include "app/difficulty.h"
 #include "app/difficulty_menu.h"
+#include "app/display_check.h"
 #include "app/event_pump.h"
 #include "app/frame_clock.h"
 #include "app/frame_pacer.h"
@@ -166,6 +167,12 @@ int main(int argc, char* argv[]) {
     std::printf("application started.\n");
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return failWithSdlError("Cannot start SDL video");
+    std::string noDisplay;
+    if (!videoDriverShowsWindows(&noDisplay)) {
+        std::fprintf(stderr, "No display: %s\n", noDisplay.c_str());
+        SDL_Quit();
+        return 1;
+    }
 
     Canvas* screen = new Canvas(screenWidth, screenHeight);
     if (screen->pixels == nullptr) {

@@ -81,7 +81,7 @@ expect_fatal_end() {
 run_without_display() {
     local folder=$1 prefix=()
     [ "$2" = unreadable ] && prefix=("${run_as[@]}")
-    (cd "$folder" && unset DISPLAY WAYLAND_DISPLAY && exec timeout 20 "${prefix[@]}" "$ZORVANE") \
+    (cd "$folder" && unset DISPLAY WAYLAND_DISPLAY && export SDL_VIDEODRIVER=dummy && exec timeout 20 "${prefix[@]}" "$ZORVANE") \
         >/dev/null 2>"$scratch/stderr"
 }
 

@@ -10,7 +10,7 @@ require_program "$@"
 # Runs the program without a display, from an empty folder, with its settings under scratch.
 run() {
     mkdir -p "$scratch/empty"
-    (cd "$scratch/empty" && unset DISPLAY WAYLAND_DISPLAY &&
+    (cd "$scratch/empty" && unset DISPLAY WAYLAND_DISPLAY && export SDL_VIDEODRIVER=dummy &&
         XDG_CONFIG_HOME="$scratch/config" timeout -k 5 20 "$ZORVANE" "$@") \
         >"$scratch/stdout" 2>"$scratch/stderr"
     status=$?

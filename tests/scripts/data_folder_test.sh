@@ -18,7 +18,7 @@ mkdir -p "$elsewhere"
 # Runs a program without a display in a folder; sets status and leaves its errors in stderr.
 run_without_display() {
     local program=$1 folder=$2
-    (cd "$folder" && unset DISPLAY WAYLAND_DISPLAY && timeout -k 5 20 "$program") >/dev/null \
+    (cd "$folder" && unset DISPLAY WAYLAND_DISPLAY && export SDL_VIDEODRIVER=dummy && timeout -k 5 20 "$program") >/dev/null \
         2>"$scratch/stderr"
     status=$?
 }

@@ -26,7 +26,7 @@ dismiss_error_box() {
 }
 
 check "no display, no assets: the missing file is named on standard error, exit status 1"
-(cd "$empty" && unset DISPLAY WAYLAND_DISPLAY && timeout -k 5 20 "$ZORVANE") >/dev/null \
+(cd "$empty" && unset DISPLAY WAYLAND_DISPLAY && export SDL_VIDEODRIVER=dummy && timeout -k 5 20 "$ZORVANE") >/dev/null \
     2>"$scratch/stderr"
 status=$?
 grep -qF "File not found: assets/background.png" "$scratch/stderr" ||
@@ -34,7 +34,7 @@ grep -qF "File not found: assets/background.png" "$scratch/stderr" ||
 [ "$status" -eq 1 ] || fail "exit status $status, not 1"
 
 check "no display, a backdrop that is not a picture: it cannot be read, exit status 1"
-(cd "$broken" && unset DISPLAY WAYLAND_DISPLAY && timeout -k 5 20 "$ZORVANE") >/dev/null \
+(cd "$broken" && unset DISPLAY WAYLAND_DISPLAY && export SDL_VIDEODRIVER=dummy && timeout -k 5 20 "$ZORVANE") >/dev/null \
     2>"$scratch/stderr"
 status=$?
 grep -qF "Cannot read image: assets/background.png" "$scratch/stderr" ||
