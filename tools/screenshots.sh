@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of the real program under Xvfb: the title screen and a moment of
-# play, written to tools/screenshots/. Run from anywhere after a build, e.g.
-#   bash tools/screenshots.sh build/zorvane
+# Takes screenshots of the real program under Xvfb: the title screen and a moment of play, as
+# title.png and play.png in the output folder, by default a new temporary one (printed at the
+# end). The README's pictures in tools/screenshots/ change only when that folder is named. Run
+# from anywhere after a build, e.g.
+#   bash tools/screenshots.sh build/zorvane                     # into a temporary folder
+#   bash tools/screenshots.sh build/zorvane tools/screenshots   # replaces the README's pictures
 set -euo pipefail
+program=${1:-build/zorvane}
+output=${2:-}
+if [ -z "$output" ]; then
+    output=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-screenshots.XXXXXX")
+else
+    mkdir -p "$output"
+fi
+output=$(cd "$output" && pwd)
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 cd "$(dirname "$0")/.."
 # shellcheck source-path=SCRIPTDIR
 source tests/scripts/lib.sh
 set +u
-require_program "${1:-build/zorvane}"
+require_program "$program"
 
 start_xvfb
 start_game "$PWD"
@@ -15,7 +27,7 @@ window=$(find_window Zorvane 20)
 [ -n "$window" ] || fail "no window titled Zorvane"
 sleep 2
 screenshot "$window" title
-cp "$scratch/title.png" tools/screenshots/title.png
+cp "$scratch/title.png" "$output/title.png"
 
 xdotool key --window "$window" Return
 sleep 1.5
@@ -27,7 +39,7 @@ for direction in Left Right; do
     sleep 0.5
 done
 screenshot "$window" play
-cp "$scratch/play.png" tools/screenshots/play.png
+cp "$scratch/play.png" "$output/play.png"
 xdotool keydown --window "$window" Escape
 wait_for_exit 10
-echo "wrote tools/screenshots/title.png and tools/screenshots/play.png"
+echo "wrote $output/title.png and $output/play.png"
