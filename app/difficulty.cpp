@@ -4,8 +4,8 @@
 
 namespace {
 
-// Measured at 60 frames a second (see the README's table).
-constexpr float easyPace = 0.08f;
+// Chosen by measurement at 60 frames a second (tools/pace_table.cpp; the table is in the README).
+constexpr float easyPace = 0.07f;
 constexpr float normalPace = 0.15f;
 constexpr float hardPace = 0.18f;
 constexpr float arcadePace = 1.0f;

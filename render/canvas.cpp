@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -253,7 +254,14 @@ Canvas::Canvas(const char* path)
     const std::string found = dataPath(path);
     // Only tests that the file is there; the loader reads it by name.
     std::FILE* file = std::fopen(found.c_str(), "rb");
-    if (file == nullptr) failWithPath("File not found", found.c_str(), dataSearchNote());
+    if (file == nullptr) {
+        // Only a file that is not there is "not found"; one there but not open to us (no read
+        // permission, say) cannot be read.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            failWithPath("File not found", found.c_str(), dataSearchNote());
+        }
+        failWithPath("Cannot read image", found.c_str());
+    }
     std::fclose(file);
     if (!loadImage(found.c_str())) failWithPath("Cannot read image", found.c_str());
 }

@@ -21,13 +21,10 @@ AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA
 AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAKcB+PowLI54rX8A\
 AAAASUVORK5CYII=
 
-# The message each kind must end with: a folder opens but is no picture; a file that may not be
-# read cannot be opened at all.
+# The message each kind must end with: a folder opens but is no picture, and a file that may not
+# be read is there but cannot be read.
 message_for() {
-    case $1 in
-        unreadable) echo "File not found: assets/$2.png" ;;
-        *) echo "Cannot read image: assets/$2.png" ;;
-    esac
+    echo "Cannot read image: assets/$2.png"
 }
 
 # As root every file can be read whatever its permissions: the unreadable cases then run the game
