@@ -257,7 +257,7 @@ Canvas::Canvas(const char* path)
     if (file == nullptr) {
         // Only a file that is not there is "not found"; one there but not open to us (no read
         // permission, say) cannot be read.
-        if (errno == ENOENT || errno == ENOTDIR) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP) {
             failWithPath("File not found", found.c_str(), dataSearchNote());
         }
         failWithPath("Cannot read image", found.c_str());

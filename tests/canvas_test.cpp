@@ -463,7 +463,7 @@ void stopBeingRoot() {
     prctl(PR_SET_DUMPABLE, 1);  // lets the sanitizers read the process's own maps again
 }
 
-TEST_F(CanvasLoadingDeathTest, AFileThatMayNotBeReadIsNotFound) {
+TEST_F(CanvasLoadingDeathTest, AFileThatMayNotBeReadCannotBeRead) {
     const std::string locked = folder.path("locked.png");
     ASSERT_TRUE(writePng(locked, 2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF)));
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
@@ -481,7 +481,7 @@ TEST_F(CanvasLoadingDeathTest, AFileThatMayNotBeReadIsNotFound) {
             stopBeingRoot();
             Canvas canvas(locked.c_str());
         },
-        ::testing::ExitedWithCode(1), "File not found: " + locked);
+        ::testing::ExitedWithCode(1), "Cannot read image: " + locked);
 }
 
 TEST_F(CanvasLoadingDeathTest, AMissingFileEndsTheGameWithItsPath) {
