@@ -162,7 +162,12 @@ for attempt in $(seq 1 15); do
     if [ -z "$shot_latency" ] && [ -z "$(others_before "$line" "player shot" "$shot")" ]; then
         onset=$(first_sound "$before_release" $((rate / 2)))
         [ "$onset" -ge 0 ] || fail "nothing heard within 500 ms of the shot"
-        [ "$onset" -ge "$shot" ] || fail "sound at frame $onset before the shot at frame $shot"
+        # The aliens dive and fire with sounds of their own: one that began just before the shot
+        # cannot be told apart, so try again.
+        if [ "$onset" -lt "$shot" ]; then
+            info "attempt $attempt: another sound began at frame $onset, before the shot at frame $shot"
+            continue
+        fi
         shot_latency=$(ms_of $((onset - shot)))
         from_key=$(ms_of $((onset > released ? onset - released : 0)))
         shot_peak=$(peak "$onset" $((rate / 10)))
