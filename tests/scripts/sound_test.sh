@@ -252,6 +252,7 @@ for _ in $(seq 1 10); do
     fi
     onset=$(first_sound "$from" $((rate / 2)))
     [ "$onset" -ge 0 ] || fail "nothing heard after unmuting"
+    [ "$onset" -ge "$shot" ] || continue  # an alien's sound began first: try again
     volume_peak=$(peak "$onset" $((rate / 10)))
     break
 done
