@@ -21,7 +21,7 @@ public:
     Canvas(int32_t width, int32_t height, uint32_t* pixels, int32_t pitch);
     // Allocates width x height uninitialised pixels. A failed allocation leaves a 0 x 0 canvas.
     Canvas(int32_t width, int32_t height);
-    // Loads an image file; a relative path is read from the data folder (platform/data_folder.h).
+    // Loads an image file (render/image_loader.h); a relative path is read from the data folder (platform/data_folder.h).
     // A missing file ends the game with "File not found: %s" (and, when no data folder was found,
     // the places looked), one that cannot be opened or decoded with "Cannot read image: %s".
     explicit Canvas(const char* path);
