@@ -11,6 +11,7 @@
 
 #include "platform/data_folder.h"
 #include "platform/fatal_error.h"
+#include "render/clip_rect.h"
 #include "render/image_loader.h"
 
 namespace {
@@ -160,13 +161,8 @@ void Canvas::drawRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t c
 }
 
 void Canvas::fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
-    if (y0 > y1 || x0 > x1) return;
-    const int32_t left = std::max(x0, 0);
-    const int32_t right = std::min(x1, width - 1);
-    const int32_t top = std::max(y0, 0);
-    const int32_t bottom = std::min(y1, height - 1);
-    if (left > right || top > bottom) return;
-    for (int32_t y = top; y <= bottom; ++y) {
-        std::fill_n(pixels + static_cast<ptrdiff_t>(y) * pitch + left, right - left + 1, colour);
-    }
+    ClipRect clip;
+    if (!clipToCanvas(*this, x0, y0, int64_t{x1} - x0 + 1, int64_t{y1} - y0 + 1, &clip)) return;
+    uint32_t* row = pixels + static_cast<ptrdiff_t>(clip.y) * pitch + clip.x;
+    for (int32_t y = 0; y < clip.height; ++y, row += pitch) std::fill_n(row, clip.width, colour);
 }

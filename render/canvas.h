@@ -52,7 +52,7 @@ public:
     // hold at least five bytes: the caller's duty, as the copy does not look for an end.
     void setGlyph(int index, const char* row0, const char* row1, const char* row2, const char* row3,
                   const char* row4);
-    // Clipped per pixel at the canvas edges.
+    // Clipped at the canvas edges, a character cell at a time.
     void print(const char* text, int32_t x, int32_t y, uint32_t colour);
     void printCentred(const char* text, int32_t y, uint32_t colour);
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "render/canvas.h"
+#include "render/clip_rect.h"
 
 namespace {
 
@@ -21,38 +22,21 @@ struct CopyRect {
     int32_t height;
 };
 
-// Clips the source placed at (x, y) against the destination: first at the right and bottom,
-// then at the left and top, shifting the first source pixel by what the destination lost.
-// Positions are widened so that no sum overflows. Returns false when nothing is left.
+// Clips the source placed at (x, y) against the destination, shifting the first source pixel by
+// what the destination lost at the left and top. Returns false when nothing is left.
 bool clipCopy(const Canvas& source, const Canvas& destination, int32_t x, int32_t y,
               CopyRect* rect) {
-    if (source.pixels == nullptr || destination.pixels == nullptr) return false;
-    int64_t left = x;
-    int64_t top = y;
-    int64_t w = source.width;
-    int64_t h = source.height;
-    int64_t sourceX = 0;
-    int64_t sourceY = 0;
-    if (left + w > destination.width) w = destination.width - left;
-    if (top + h > destination.height) h = destination.height - top;
-    if (left < 0) {
-        w += left;
-        sourceX = -left;
-        left = 0;
+    ClipRect clip;
+    if (source.pixels == nullptr ||
+        !clipToCanvas(destination, x, y, source.width, source.height, &clip)) {
+        return false;
     }
-    if (top < 0) {
-        h += top;
-        sourceY = -top;
-        top = 0;
-    }
-    if (w <= 0 || h <= 0) return false;
-
     rect->sourcePitch = source.pitch;
     rect->destinationPitch = destination.pitch;
-    rect->source = source.pixels + sourceY * rect->sourcePitch + sourceX;
-    rect->destination = destination.pixels + top * rect->destinationPitch + left;
-    rect->width = static_cast<int32_t>(w);
-    rect->height = static_cast<int32_t>(h);
+    rect->source = source.pixels + clip.skipY * rect->sourcePitch + clip.skipX;
+    rect->destination = destination.pixels + clip.y * rect->destinationPitch + clip.x;
+    rect->width = clip.width;
+    rect->height = clip.height;
     return true;
 }
 

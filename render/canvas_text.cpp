@@ -1,7 +1,9 @@
 // The built-in 5x5 dot-matrix text of every canvas.
+#include <cstddef>
 #include <cstring>
 
 #include "render/canvas.h"
+#include "render/clip_rect.h"
 
 namespace {
 
@@ -10,6 +12,7 @@ constexpr char characterList[] = "abcdefghijklmnopqrstuvwxyz0123456789!?:=,.-() 
 constexpr int glyphCount = 50;
 constexpr int blankSlot = 45;
 constexpr int advance = 6;
+constexpr int glyphSide = 5;
 
 // Rows top to bottom; 'o' is a dot, ':' a blank.
 constexpr const char* glyphRows[glyphCount][5] = {
@@ -68,22 +71,24 @@ constexpr const char* glyphRows[glyphCount][5] = {
 // Shared by print and printCentred; the position is 64-bit so that no text, however long,
 // overflows it.
 void printText(Canvas& canvas, const char* text, int64_t x, int64_t y, uint32_t colour) {
-    // Rows go top to bottom so that a dot overwrites the shadow of the dot above it. Pixels off
-    // the canvas are skipped one by one.
-    auto set = [&canvas](int64_t px, int64_t py, uint32_t value) {
-        if (px >= 0 && px < canvas.width && py >= 0 && py < canvas.height) {
-            canvas.pixels[py * canvas.pitch + px] = value;
-        }
-    };
     for (const char* c = text; *c != '\0'; ++c, x += advance) {
+        // A cell is the glyph and the shadow row beneath it; cells never overlap.
+        ClipRect clip;
+        if (!clipToCanvas(canvas, x, y, glyphSide, glyphSide + 1, &clip)) continue;
         unsigned char byte = static_cast<unsigned char>(*c);
         if (byte >= 'A' && byte <= 'Z') byte += 32;
         const char(&glyph)[5][5] = canvas.glyphs[canvas.charMap[byte]];
-        for (int r = 0; r < 5; ++r) {
-            for (int k = 0; k < 5; ++k) {
-                if (glyph[r][k] != 'o') continue;
-                set(x + k, y + r, colour);
-                set(x + k, y + r + 1, 0);
+        // Each dot is drawn over the shadow of the dot above it: a pixel of the cell takes the
+        // colour where the glyph has a dot, black where the row above has one, else stays.
+        uint32_t* row = canvas.pixels + clip.y * static_cast<ptrdiff_t>(canvas.pitch) + clip.x;
+        for (int64_t r = clip.skipY; r < clip.skipY + clip.height; ++r, row += canvas.pitch) {
+            for (int32_t i = 0; i < clip.width; ++i) {
+                const int64_t k = clip.skipX + i;
+                if (r < glyphSide && glyph[r][k] == 'o') {
+                    row[i] = colour;
+                } else if (r > 0 && glyph[r - 1][k] == 'o') {
+                    row[i] = 0;
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "render/canvas.h"
+#include "render/clip_rect.h"
 
 namespace {
 
@@ -84,17 +85,12 @@ void ImageFont::print(Canvas* destination, const char* text, int32_t x, int32_t 
     if (destination == nullptr || destination->pixels == nullptr || text == nullptr) return;
     if (image->pixels == nullptr) return;
 
-    // Destination rows that may be touched: the font's row range within the destination.
-    const int64_t firstRow = std::max<int64_t>({y, clipTop, 0});
-    const int64_t lastRow = std::min<int64_t>(
-        {int64_t{y} + glyphHeight - 1, clipBottom, int64_t{destination->height} - 1});
-    if (firstRow > lastRow) return;
-    const int32_t rows = static_cast<int32_t>(lastRow - firstRow + 1);
+    // The area text may touch: the destination, less the rows outside clipTop..clipBottom.
+    const int64_t areaTop = std::max(clipTop, 0);
+    const int64_t areaBottom = std::min<int64_t>(int64_t{clipBottom} + 1, destination->height);
+    const int64_t rightEdge = destination->width;
     const ptrdiff_t stripPitch = image->pitch;
     const ptrdiff_t destinationPitch = destination->pitch;
-    const uint32_t* stripTop = image->pixels + (firstRow - y) * stripPitch;
-    uint32_t* destinationTop = destination->pixels + firstRow * destinationPitch;
-    const int64_t rightEdge = destination->width;
 
     int64_t cursor = x;
     for (const unsigned char* byte = reinterpret_cast<const unsigned char*>(text); *byte != 0;
@@ -104,14 +100,14 @@ void ImageFont::print(Canvas* destination, const char* text, int32_t x, int32_t 
             continue;
         }
         const int32_t glyph = charMap[*byte];
-        const int64_t left = std::max<int64_t>(cursor, 0);
-        const int64_t right = std::min<int64_t>(cursor + glyphWidth[glyph], rightEdge);
-        if (left < right) {
-            const int32_t columns = static_cast<int32_t>(right - left);
-            const uint32_t* strip = stripTop + glyphX[glyph] + (left - cursor);
-            uint32_t* target = destinationTop + left;
-            for (int32_t row = 0; row < rows; ++row) {
-                for (int32_t k = 0; k < columns; ++k) {
+        ClipRect clip;
+        if (clipToArea(cursor, y, glyphWidth[glyph], glyphHeight, 0, areaTop, rightEdge, areaBottom,
+                       &clip)) {
+            const uint32_t* strip =
+                image->pixels + clip.skipY * stripPitch + glyphX[glyph] + clip.skipX;
+            uint32_t* target = destination->pixels + clip.y * destinationPitch + clip.x;
+            for (int32_t row = 0; row < clip.height; ++row) {
+                for (int32_t k = 0; k < clip.width; ++k) {
                     if (strip[k] != 0) target[k] = addBlend(strip[k], target[k]);
                 }
                 strip += stripPitch;

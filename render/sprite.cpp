@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "render/canvas.h"
+#include "render/clip_rect.h"
 
 namespace {
 
@@ -37,26 +38,35 @@ void drawRun(const uint32_t* source, uint32_t* destination, int32_t count) {
     }
 }
 
+// The visible rows of the clipped frame: each row's lead-in and tail of transparent words are
+// skipped by the tables built at construction, and an opaque row of a copy is one memcpy.
 template <bool additive>
-void drawRows(const Sprite& sprite, int32_t x, int32_t y, int32_t xs, int32_t xe, int32_t ys,
-              int32_t ye, Canvas* destination) {
+void drawRows(const Sprite& sprite, const ClipRect& clip, Canvas* destination) {
     const int32_t* rowStarts = sprite.rowStarts[sprite.frame];
-    const uint32_t* frameOrigin = sprite.image->pixels + sprite.frame * sprite.frameWidth;
     const Sprite::RowSpan* spans = sprite.rowSpansOf(sprite.frame);
-    for (int32_t ty = ys; ty < ye; ++ty) {
-        const int32_t r = ty - y;
-        const int32_t start = std::max(rowStarts[r] + x, xs);
-        const int32_t end = std::min(spans[r].end + x, xe);
-        if (start >= end) continue;
-        const uint32_t* source =
-            frameOrigin + static_cast<ptrdiff_t>(r) * sprite.stride + (start - x);
-        uint32_t* target =
-            destination->pixels + static_cast<ptrdiff_t>(ty) * destination->pitch + start;
-        if (!additive && spans[r].opaque) {
-            std::memcpy(target, source, static_cast<size_t>(end - start) * sizeof(uint32_t));
-        } else {
-            drawRun<additive>(source, target, end - start);
+    const int32_t firstColumn = static_cast<int32_t>(clip.skipX);
+    const int32_t endColumn = firstColumn + clip.width;
+    const int32_t firstRow = static_cast<int32_t>(clip.skipY);
+    const uint32_t* sourceRow = sprite.image->pixels + sprite.frame * sprite.frameWidth +
+                                static_cast<ptrdiff_t>(firstRow) * sprite.stride;
+    // The destination pixel of the first visible column: frame column c lands at
+    // targetRow + (c - firstColumn).
+    uint32_t* targetRow =
+        destination->pixels + static_cast<ptrdiff_t>(clip.y) * destination->pitch + clip.x;
+    for (int32_t r = firstRow; r < firstRow + clip.height; ++r) {
+        const int32_t start = std::max(rowStarts[r], firstColumn);
+        const int32_t end = std::min(spans[r].end, endColumn);
+        if (start < end) {
+            if (!additive && spans[r].opaque) {
+                std::memcpy(targetRow + (start - firstColumn), sourceRow + start,
+                            static_cast<size_t>(end - start) * sizeof(uint32_t));
+            } else {
+                drawRun<additive>(sourceRow + start, targetRow + (start - firstColumn),
+                                  end - start);
+            }
         }
+        sourceRow += sprite.stride;
+        targetRow += destination->pitch;
     }
 }
 
@@ -144,47 +154,38 @@ const Sprite::RowSpan* Sprite::rowSpansOf(uint32_t f) const {
 }
 
 void Sprite::draw(int32_t x, int32_t y, Canvas* destination) const {
-    if (destination == nullptr) return;
-    const int32_t fw = frameWidth;
-    const int32_t fh = frameHeight;
-    const int32_t w = destination->width;
-    const int32_t h = destination->height;
-    if (frame >= frameCount || destination->pixels == nullptr) return;
-    // Quick rejection, in 64 bits so that no position overflows.
-    if (int64_t{x} < -int64_t{fw} || int64_t{x} > int64_t{w} + fw) return;
-    if (int64_t{y} < -int64_t{fh} || int64_t{y} > int64_t{h} + fh) return;
-    const int32_t xs = std::max(x, 0);
-    const int32_t xe = std::min(x + fw, w);
-    const int32_t ys = std::max(y, 0);
-    const int32_t ye = std::min(y + fh, h);
-    if (xe <= xs || ye <= ys) return;
+    ClipRect clip;
+    if (destination == nullptr || frame >= frameCount ||
+        !clipToCanvas(*destination, x, y, frameWidth, frameHeight, &clip)) {
+        return;
+    }
     if (flags & Additive) {
-        drawRows<true>(*this, x, y, xs, xe, ys, ye, destination);
+        drawRows<true>(*this, clip, destination);
     } else {
-        drawRows<false>(*this, x, y, xs, xe, ys, ye, destination);
+        drawRows<false>(*this, clip, destination);
     }
 }
 
 void Sprite::drawScaled(int32_t x, int32_t y, int32_t w, int32_t h, Canvas* destination) const {
-    if (destination == nullptr || destination->pixels == nullptr) return;
-    if (w < 1 || h < 1 || frameWidth <= 0 || frameHeight <= 0) return;
-    // Only the part of the w x h rectangle that lies on the destination is visited.
-    const int64_t iBegin = std::max<int64_t>(0, -int64_t{x});
-    const int64_t iEnd = std::min<int64_t>(w, int64_t{destination->width} - x);
-    const int64_t jBegin = std::max<int64_t>(0, -int64_t{y});
-    const int64_t jEnd = std::min<int64_t>(h, int64_t{destination->height} - y);
+    if (destination == nullptr || w < 1 || h < 1 || frameWidth <= 0 || frameHeight <= 0) return;
+    ClipRect clip;
+    if (!clipToCanvas(*destination, x, y, w, h, &clip)) return;
     const float xScale = static_cast<float>(frameWidth) * (1.0f / static_cast<float>(w));
     const float yScale = static_cast<float>(frameHeight) * (1.0f / static_cast<float>(h));
-    for (int64_t j = jBegin; j < jEnd; ++j) {
+    uint32_t* targetRow =
+        destination->pixels + static_cast<ptrdiff_t>(clip.y) * destination->pitch + clip.x;
+    // Accepted cost: a multiply and a clamp per pixel rather than a precomputed column table; the
+    // game itself draws nothing scaled, and stepping by addition would round differently.
+    for (int64_t j = clip.skipY; j < clip.skipY + clip.height; ++j) {
         const int32_t sy =
             std::min(static_cast<int32_t>(yScale * static_cast<float>(j)), frameHeight - 1);
         const uint32_t* sourceRow = image->pixels + static_cast<ptrdiff_t>(sy) * stride;
-        uint32_t* targetRow = destination->pixels + (y + j) * destination->pitch;
-        for (int64_t i = iBegin; i < iEnd; ++i) {
-            const int32_t sx =
-                std::min(static_cast<int32_t>(xScale * static_cast<float>(i)), frameWidth - 1);
+        for (int32_t i = 0; i < clip.width; ++i) {
+            const int32_t sx = std::min(
+                static_cast<int32_t>(xScale * static_cast<float>(clip.skipX + i)), frameWidth - 1);
             const uint32_t s = sourceRow[sx];
-            if ((s & colourBits) != 0) targetRow[x + i] = s;
+            if ((s & colourBits) != 0) targetRow[i] = s;
         }
+        targetRow += destination->pitch;
     }
 }

@@ -37,7 +37,7 @@ public:
     // Draws the current frame with its top-left pixel at (x, y), clipped. A null or empty
     // destination is ignored.
     void draw(int32_t x, int32_t y, Canvas* destination) const;
-    // Stretches the first frame to w x h at (x, y); copy only, clipped per pixel. A null or
+    // Stretches the first frame to w x h at (x, y); copy only, clipped. A null or
     // empty destination is ignored.
     void drawScaled(int32_t x, int32_t y, int32_t w, int32_t h, Canvas* destination) const;
     // Rebuilds the row tables from the picture. After swapping in another picture the caller
