@@ -12,6 +12,7 @@
 #include "audio/effect_sheet.h"
 #include "audio/render_effect.h"
 #include "game/game_event_queue.h"
+#include "game/keys.h"
 #include "platform/clock.h"
 #include "platform/quiet_standard_error.h"
 
@@ -22,7 +23,6 @@ constexpr int wantedRate = 48000;
 constexpr int wantedChannels = 2;
 // About 11 ms at 48 kHz: a shot is heard within a frame or two of the key.
 constexpr int mixBufferFrames = 512;
-constexpr int32_t scancodeM = 16;
 
 // The effect each event sounds, in the order of GameEvent.
 constexpr SoundEffect effectOfEvent[] = {

@@ -19,6 +19,7 @@
 #include "game/alien.h"
 #include "game/game.h"
 #include "game/game_event_queue.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "platform/random.h"
 #include "render/canvas.h"
@@ -65,7 +66,7 @@ void buildBusyScene(Game& game) {
     }
     aliens[5]->explode();
     aliens[12]->explode();
-    ship->keyUp(44);  // Space released: a shot in flight
+    ship->keyUp(scancodeSpace);  // released: a shot in flight
 }
 
 void BM_PlayTick(benchmark::State& state) {
@@ -75,7 +76,7 @@ void BM_PlayTick(benchmark::State& state) {
     Game game;
     game.screen = &screen;
     game.init();
-    game.keyDown(40);
+    game.keyDown(scancodeReturn);
     int ticks = 0;
     for (auto _ : state) {
         if (ticks % ticksPerScene == 0) {
@@ -110,7 +111,7 @@ void BM_PlayTickWithSound(benchmark::State& state) {
     game.screen = &screen;
     game.events = &events;
     game.init();
-    game.keyDown(40);
+    game.keyDown(scancodeReturn);
     int ticks = 0;
     for (auto _ : state) {
         if (ticks % ticksPerScene == 0) {

@@ -8,10 +8,32 @@
 #include "game/formation.h"
 #include "game/game.h"
 #include "game/player_ship.h"
+#include "game/units.h"
 #include "platform/random.h"
 #include "render/canvas.h"
 
 namespace {
+
+// The arc runs between these angles: the left half of the formation starts at the full turn and
+// goes down, the right half starts at the half turn and goes up; leaving the range ends it.
+constexpr float halfTurnDegrees = 180.0f;
+constexpr float fullTurnDegrees = 360.0f;
+// A diving alien aims this far beside the ship, on the side it swung out from.
+constexpr float aimBesideShip = 200.0f;
+// A dive slows by this much speed a second down to about a third of the alien's speed, and its
+// horizontal course turns toward the aim at this rate times the speed.
+constexpr float diveSlowdownPerSecond = 3.0f;
+constexpr float slowestDiveShare = 0.33333334f;
+constexpr float steeringPerSecond = 3.0f;
+// A dive ends this many screen heights down, well below the bottom edge.
+constexpr double diveEndInScreens = 1.5;
+// Every two seconds an alien rolls for a dive: a number in [0, 20) above 15, one chance in four.
+// The roll is written as scale and threshold, which fixes its float rounding.
+constexpr float diveRollPeriod = 2.0f;
+constexpr float diveRollScale = 20.0f;
+constexpr float diveRollAbove = 15.0f;
+constexpr float bulletSpeed = 4.0f;  // pixels a frame, slower than the ship's
+
 // Half of an integer size, truncated, as the float that centres and distances are made of.
 float half(int32_t size) {
     return static_cast<float>(size / 2);
@@ -156,10 +178,10 @@ void Alien::stepInFormation(float deltaMs) {
         // The left half (its centre on the middle included) loops out to the left from 360
         // degrees, the right half starts at 180 degrees on the same circle.
         if (homeX + half(frameWidth) <= halfScreenWidth) {
-            arcAngle = 360.0f;
+            arcAngle = fullTurnDegrees;
             arcDirection = -1.0f;
         } else {
-            arcAngle = 180.0f;
+            arcAngle = halfTurnDegrees;
             arcDirection = 1.0f;
         }
     }
@@ -172,12 +194,12 @@ void Alien::stepArcing() {
         arcCentreY = homeY;
     }
     arcAngle += arcDirection * speed;
-    const float radians = arcAngle * 0.017453292f;
+    const float radians = arcAngle * radiansPerDegree;
     x = static_cast<float>(arcCentreX +
                            static_cast<double>(arcRadius) * std::cos(static_cast<double>(radians)));
     y = static_cast<float>(arcCentreY +
                            static_cast<double>(arcRadius) * std::sin(static_cast<double>(radians)));
-    if (arcAngle < 180.0f || arcAngle > 360.0f) {
+    if (arcAngle < halfTurnDegrees || arcAngle > fullTurnDegrees) {
         state = Diving;
         const Vec2 aim = aimDirection();
         velocityX = aim.x;
@@ -188,7 +210,7 @@ void Alien::stepArcing() {
 }
 
 Vec2 Alien::aimDirection() const {
-    const float towardX = player->x - arcDirection * 200.0f - homeX;
+    const float towardX = player->x - arcDirection * aimBesideShip - homeX;
     const float towardY = player->y - homeY;
     const float distance = length(towardX, towardY);
     if (distance == 0.0f) return Vec2{towardX, towardY};
@@ -196,16 +218,16 @@ Vec2 Alien::aimDirection() const {
 }
 
 void Alien::stepDiving(float deltaMs) {
-    const float seconds = deltaMs * 0.001f;
-    // Slows to about a third of its speed; the last step may go a little below and stays there.
-    if (diveSpeed > speed * 0.33333334f) diveSpeed -= seconds * 3.0f;
+    const float seconds = deltaMs * secondsPerMillisecond;
+    // The last step may go a little below the slowest speed, and it stays there.
+    if (diveSpeed > speed * slowestDiveShare) diveSpeed -= seconds * diveSlowdownPerSecond;
 
     const Vec2 aim = aimDirection();
     aimX = aim.x;
     aimY = aim.y;
     // Only the horizontal course is steered, and only while it points away from the aim.
     if ((velocityX <= 0.0f && aimX > 0.0f) || (velocityX >= 0.0f && aimX < 0.0f)) {
-        velocityX += seconds * 3.0f * speed * aimX;
+        velocityX += seconds * steeringPerSecond * speed * aimX;
     }
     x += diveSpeed * velocityX;
     y += diveSpeed * velocityY;
@@ -219,7 +241,7 @@ void Alien::stepDiving(float deltaMs) {
         }
     }
 
-    if (static_cast<double>(y) > 1.5 * screen->height) {
+    if (static_cast<double>(y) > diveEndInScreens * screen->height) {
         x = homeX;
         y = -static_cast<float>(frameHeight);
         state = Returning;
@@ -258,12 +280,12 @@ bool Alien::wantsToDive(float deltaMs) {
             return false;
         }
     }
-    diveTimer -= deltaMs * 0.001f;
+    diveTimer -= deltaMs * secondsPerMillisecond;
     if (diveTimer > 0.0f) return false;
     // While the ship is down the timer waits at or below 0, so the roll comes right after respawn.
     if (player->isDead()) return false;
-    diveTimer = 2.0f;
-    return randomUnit() * 20.0f > 15.0f;
+    diveTimer = diveRollPeriod;
+    return randomUnit() * diveRollScale > diveRollAbove;
 }
 
 void Alien::checkPlayerCollision() {
@@ -289,7 +311,7 @@ void Alien::checkPlayerCollision() {
 void Alien::fire() {
     if (bullet != nullptr) return;
     // Short of memory the shot is simply not fired.
-    bullet = new (std::nothrow) Bullet(screen, 4.0f);
+    bullet = new (std::nothrow) Bullet(screen, bulletSpeed);
     if (bullet == nullptr) return;
     bullet->x = x + half(frameWidth);
     bullet->y = y;

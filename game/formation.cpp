@@ -5,31 +5,48 @@
 #include "game/alien.h"
 #include "render/canvas.h"
 
+namespace {
+
+// The pyramid, row by row from the top: its first and last filled columns, the step between its
+// filled columns and the kind of alien in it. Rows past the table are full rows of greens.
+struct RowPlan {
+    int32_t first;
+    int32_t last;
+    int32_t step;
+    AlienKind kind;
+};
+constexpr RowPlan pyramid[] = {
+    {3, 6, 3, Commander}, {2, 7, 1, Red},   {1, 8, 1, Purple},
+    {0, 9, 1, Green},     {0, 9, 1, Green}, {0, 9, 1, Green},
+};
+constexpr int32_t plannedRows = static_cast<int32_t>(sizeof pyramid / sizeof pyramid[0]);
+
+RowPlan planOf(int32_t row, int32_t columns) {
+    if (row >= 0 && row < plannedRows) return pyramid[row];
+    return RowPlan{0, columns - 1, 1, Green};
+}
+
+}  // namespace
+
 Formation::Formation()
     : kind(Commander),
       requestedDirection{1.0f, 0.0f},
       row(0),
       column(3),
       direction{1.0f, 0.0f},
-      commanderImage(nullptr),
-      redImage(nullptr),
-      purpleImage(nullptr),
-      greenImage(nullptr),
+      images{},
       spacing(50),
       rows(6),
       columns(10) {
     // This order decides which file is reported when several are missing.
-    commanderImage = new Canvas("assets/commander.png");
-    greenImage = new Canvas("assets/green.png");
-    purpleImage = new Canvas("assets/purple.png");
-    redImage = new Canvas("assets/red.png");
+    images[Commander] = new Canvas("assets/commander.png");
+    images[Green] = new Canvas("assets/green.png");
+    images[Purple] = new Canvas("assets/purple.png");
+    images[Red] = new Canvas("assets/red.png");
 }
 
 Formation::~Formation() {
-    delete commanderImage;
-    delete redImage;
-    delete purpleImage;
-    delete greenImage;
+    for (Canvas* image : images) delete image;
 }
 
 Vec2 Formation::slotPosition() const {
@@ -38,45 +55,24 @@ Vec2 Formation::slotPosition() const {
 }
 
 bool Formation::nextSlot() {
-    // The pyramid: two commanders at columns 3 and 6, reds from 2 to 7, purples from 1 to 8, then
-    // three full rows of greens.
-    const bool rowFinished = column >= columns - 1 || (row == 0 && column >= columns - 4) ||
-                             (row == 1 && column >= columns - 3) ||
-                             (row == 2 && column >= columns - 2);
-    if (!rowFinished) {
-        column += row == 0 ? 3 : 1;
+    const RowPlan plan = planOf(row, columns);
+    if (column < plan.last) {
+        column += plan.step;
     } else {
         if (row >= rows - 1) return false;
         row += 1;
-        column = row == 1 ? 2 : row == 2 ? 1 : 0;
+        column = planOf(row, columns).first;
     }
     kindForRow();
     return true;
 }
 
 Canvas* Formation::currentImage() const {
-    switch (kind) {
-        case Commander:
-            return commanderImage;
-        case Red:
-            return redImage;
-        case Purple:
-            return purpleImage;
-        default:
-            return greenImage;
-    }
+    return kind >= 0 && kind < alienKindCount ? images[kind] : images[Green];
 }
 
 void Formation::kindForRow() {
-    if (row == 0) {
-        kind = Commander;
-    } else if (row == 1) {
-        kind = Red;
-    } else if (row == 2) {
-        kind = Purple;
-    } else {
-        kind = Green;
-    }
+    kind = planOf(row, columns).kind;
 }
 
 bool Formation::hitByBullet(float x, float y, float radius, Alien* alien) {

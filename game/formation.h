@@ -18,12 +18,9 @@ public:
     Vec2 requestedDirection;  // asked for by an alien in formation that reached a screen edge
     int32_t row;              // cursor
     int32_t column;
-    Vec2 direction;  // sway in force, pixels per frame: (1, 0) or (-1, 0)
-    Canvas* commanderImage;
-    Canvas* redImage;
-    Canvas* purpleImage;
-    Canvas* greenImage;
-    int32_t spacing;  // pixels between neighbouring slots
+    Vec2 direction;                  // sway in force, pixels per frame: (1, 0) or (-1, 0)
+    Canvas* images[alienKindCount];  // indexed by AlienKind
+    int32_t spacing;                 // pixels between neighbouring slots
     int32_t rows;
     int32_t columns;
 
@@ -39,6 +36,7 @@ public:
     // Moves the cursor to the next filled slot and sets `kind` for it. On the last slot it returns
     // false and changes nothing.
     bool nextSlot();
+    // The picture of `kind`; a value outside the kinds gets the green picture.
     Canvas* currentImage() const;
     void kindForRow();
 

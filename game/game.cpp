@@ -5,6 +5,7 @@
 
 #include "game/alien.h"
 #include "game/formation.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "game/star.h"
 #include "render/canvas.h"
@@ -13,7 +14,14 @@
 namespace {
 
 constexpr uint32_t white = 0xFFFFFF;
-constexpr int32_t scancodeReturn = 40;
+// Text positions. The screens' messages are placed from the screen's centre. The heads-up display
+// has a label and a number in each half of the top edge: the lives' label just off the left edge,
+// the score's at the middle, each number this far into its half.
+constexpr int32_t messageLeftOfCentre = 25;
+constexpr int32_t restartLeftOfCentre = 60;
+constexpr int32_t gameOverBelowCentre = 20;
+constexpr int32_t hudMargin = 2;
+constexpr int32_t hudNumberInset = 50;
 
 // The background tile lives for the whole run, across restarts; it is made once by init.
 Sprite* background = nullptr;
@@ -56,7 +64,7 @@ void Game::tick(float deltaMs) {
     starfield->draw();
 
     if (!started) {
-        screen->print("Press start", w / 2 - 25, h / 2, white);
+        screen->print("Press start", w / 2 - messageLeftOfCentre, h / 2, white);
     } else if (player->lives() > 0) {
         firstAlien->updateAll(deltaMs, alienPace);
         firstAlien->drawAll();
@@ -65,8 +73,8 @@ void Game::tick(float deltaMs) {
         drawHud();
     } else {
         // The aliens and the ship stand still, unseen, until Return restarts.
-        screen->print("Game Over", w / 2 - 25, h / 2 + 20, white);
-        screen->print("Press enter to restart", w / 2 - 60, h / 2, white);
+        screen->print("Game Over", w / 2 - messageLeftOfCentre, h / 2 + gameOverBelowCentre, white);
+        screen->print("Press enter to restart", w / 2 - restartLeftOfCentre, h / 2, white);
     }
 }
 
@@ -95,7 +103,7 @@ void Game::start() {
     formation = new Formation();
     player = new PlayerShip(new Canvas("assets/ball.png"), screen, this);
     firstAlien =
-        new Alien(formation->commanderImage, screen, formation, nullptr, player, Commander);
+        new Alien(formation->images[Commander], screen, formation, nullptr, player, Commander);
     started = true;
     raise(GameEvent::GameStarted);
 }
@@ -119,10 +127,10 @@ void Game::releasePlay() {
 void Game::drawHud() {
     const int32_t w = screen->width;
     char number[12];  // any 32-bit value with its sign and terminator
-    screen->print("Lives: ", 2, 2, white);
+    screen->print("Lives: ", hudMargin, hudMargin, white);
     std::snprintf(number, sizeof number, "%d", static_cast<int>(player->lives()));
-    screen->print(number, 50, 2, white);
-    screen->print("Score: ", w / 2, 2, white);
+    screen->print(number, hudNumberInset, hudMargin, white);
+    screen->print("Score: ", w / 2, hudMargin, white);
     std::snprintf(number, sizeof number, "%d", static_cast<int>(player->score));
-    screen->print(number, w / 2 + 50, 2, white);
+    screen->print(number, w / 2 + hudNumberInset, hudMargin, white);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/units.h"
 #include "render/canvas.h"
 
 Particle::Particle(Canvas* screen)
@@ -16,7 +17,9 @@ Particle::Particle(Canvas* screen)
       prev(nullptr) {}
 
 void Particle::update(float deltaMs) {
-    const float seconds = deltaMs * 0.001f;
+    const float seconds = deltaMs * secondsPerMillisecond;
+    // Not radiansPerDegree: the heading is turned by way of half turns in double precision, and
+    // every burst's exact pattern depends on that rounding.
     const float degreesToHalfTurns = 1.0f / 180.0f;
     const float pi = 3.14159265f;
     // Every node moves once; the first node stays in the list, however dead, because the list is

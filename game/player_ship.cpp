@@ -6,13 +6,12 @@
 #include "game/explosion.h"
 #include "game/formation.h"
 #include "game/game.h"
+#include "game/keys.h"
 #include "render/canvas.h"
 
 namespace {
-constexpr int32_t scancodeReturn = 40;
-constexpr int32_t scancodeSpace = 44;
-constexpr int32_t scancodeRight = 79;
-constexpr int32_t scancodeLeft = 80;
+constexpr int32_t pointsPerShot = 10;  // whether it hits or not
+constexpr float bulletSpeed = 5.0f;    // pixels a frame
 }  // namespace
 
 PlayerShip::PlayerShip(Canvas* image, Canvas* screen, Game* game)
@@ -44,7 +43,7 @@ void PlayerShip::update(float deltaMs) {
              game->formation->hitByBullet(bullet->x, bullet->y, 1.0f, game->firstAlien))) {
             delete bullet;
             bullet = nullptr;
-            score += 10;
+            score += pointsPerShot;
         }
     }
 
@@ -115,7 +114,7 @@ void PlayerShip::fire() {
         bullet = nullptr;
     }
     // Short of memory the shot is simply not fired.
-    bullet = new (std::nothrow) Bullet(screen, 5.0f);
+    bullet = new (std::nothrow) Bullet(screen, bulletSpeed);
     if (bullet == nullptr) return;
     bullet->x = x + static_cast<float>(frameWidth / 2);
     bullet->y = y;

@@ -1,11 +1,21 @@
 #include "game/star.h"
 
+#include "game/units.h"
 #include "platform/random.h"
 #include "render/canvas.h"
 
 namespace {
 constexpr uint32_t yellow = 0xFDFF00;
 constexpr uint32_t paleYellow = 0xFFEEAA;
+// A new star's rolls scale a random number to [0, 10) and compare it, which fixes their float
+// rounding: half the stars start shown, eight in ten are yellow, and the first twinkle comes
+// within a second.
+constexpr float rollScale = 10.0f;
+constexpr float shownBelow = 5.0f;
+constexpr float yellowBelow = 8.0f;
+constexpr float firstTwinkleScale = 0.1f;
+constexpr float twinklePeriod = 1.0f;  // seconds between a star's twinkles
+constexpr float fastestDrift = 2.0f;   // pixels a frame, when the field turns
 }  // namespace
 
 Star::Star(Canvas* screen, int32_t index, OneStar)
@@ -24,9 +34,9 @@ Star::Star(Canvas* screen, int32_t index, OneStar)
       turnInterval(5.0f) {
     y = randomUnit() * static_cast<float>(screen->height);
     x = randomUnit() * static_cast<float>(screen->width);
-    visible = randomUnit() * 10.0f < 5.0f;
-    twinkleTimer = randomUnit() * 10.0f * 0.1f;
-    colour = randomUnit() * 10.0f < 8.0f ? yellow : paleYellow;
+    visible = randomUnit() * rollScale < shownBelow;
+    twinkleTimer = randomUnit() * rollScale * firstTwinkleScale;
+    colour = randomUnit() * rollScale < yellowBelow ? yellow : paleYellow;
     if (index == 0) turnTimer = turnInterval;
 }
 
@@ -51,7 +61,7 @@ Star::~Star() {
 }
 
 void Star::update(float deltaMs) {
-    const float dt = deltaMs * 0.001f;
+    const float dt = deltaMs * secondsPerMillisecond;
     const float width = static_cast<float>(screen->width);
     const float height = static_cast<float>(screen->height);
     for (Star* star = this; star != nullptr; star = star->next) {
@@ -65,7 +75,7 @@ void Star::update(float deltaMs) {
         }
         star->twinkleTimer -= dt;
         if (star->twinkleTimer <= 0.0f) {
-            star->twinkleTimer = 1.0f;
+            star->twinkleTimer = twinklePeriod;
             star->visible = !star->visible;
         }
         if (star->index != 0) continue;
@@ -73,9 +83,9 @@ void Star::update(float deltaMs) {
         star->turnTimer -= dt;
         if (star->turnTimer <= 0.0f) {
             star->dirY = randomUnit();
-            star->dirX = randomUnit() * 2.0f - 1.0f;
+            star->dirX = randomUnit() * 2.0f - 1.0f;  // [-1, 1): left or right
             star->turnTimer = star->turnInterval;
-            star->speed = randomUnit() * 2.0f;
+            star->speed = randomUnit() * fastestDrift;
             for (Star* other = star->next; other != nullptr; other = other->next) {
                 other->dirX = star->dirX;
                 other->dirY = star->dirY;

@@ -11,6 +11,7 @@
 #include "game/explosion.h"
 #include "game/formation.h"
 #include "game/game.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "platform/random.h"
 #include "render/canvas.h"
@@ -255,7 +256,7 @@ TEST(AlienFlightTest, ASecondDiveCirclesTheCentreOfTheFirst) {
     const float centreY = alien->arcCentreY;
     while (alien->state != InFormation) session.game.tick(frameMs);
     EXPECT_NE(alien->homeX - 40.0f, centreX) << "the formation has swayed on";
-    session.game.keyDown(40);  // the first dive's shots may have downed the ship
+    session.game.keyDown(scancodeReturn);  // the first dive's shots may have downed the ship
     ASSERT_TRUE(session.diveNow(alien, frameMs));
     session.game.tick(frameMs);
     EXPECT_EQ(alien->arcCentreX, centreX);
@@ -450,7 +451,7 @@ TEST(AlienFlightTest, DivesWaitForTheShipAndRollOnTheFirstFrameItIsBack) {
         EXPECT_EQ(a->state, InFormation);
         EXPECT_LE(a->diveTimer, 0.0f);
     }
-    session.game.keyDown(40);
+    session.game.keyDown(scancodeReturn);
     ASSERT_FALSE(ship->isDead());
     session.game.tick(frameMs);
     int rolled = 0;

@@ -9,6 +9,7 @@
 #include "game/bullet.h"
 #include "game/formation.h"
 #include "game/game.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "platform/random.h"
 #include "render/canvas.h"
@@ -30,7 +31,8 @@ struct Chain {
         game.screen = &screen;
         formation = new Formation();
         ship = new PlayerShip(new Canvas("assets/ball.png"), &screen, &game);
-        first = new Alien(formation->commanderImage, &screen, formation, nullptr, ship, Commander);
+        first =
+            new Alien(formation->images[Commander], &screen, formation, nullptr, ship, Commander);
         game.formation = formation;
         game.player = ship;
         game.firstAlien = first;
@@ -148,7 +150,7 @@ TEST(AlienPaceTest, TheGameHandsItsPaceToTheAliens) {
         int framesOut = 0;
         for (int frame = 0; frame < 600; ++frame) {
             session.game.tick(16.67f);
-            if (session.game.player->isDead()) session.game.keyDown(40);
+            if (session.game.player->isDead()) session.game.keyDown(scancodeReturn);
             for (const Alien* a : session.aliens()) framesOut += a->state != InFormation;
         }
         if (pace == 0.0f) {

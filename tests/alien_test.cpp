@@ -35,7 +35,8 @@ protected:
         formation = new Formation();
         ship = new PlayerShip(new Canvas("assets/ball.png"), &screen, &game);
         ship->dead = true;
-        first = new Alien(formation->commanderImage, &screen, formation, nullptr, ship, Commander);
+        first =
+            new Alien(formation->images[Commander], &screen, formation, nullptr, ship, Commander);
         game.formation = formation;
         game.player = ship;
         game.firstAlien = first;
@@ -53,18 +54,7 @@ protected:
         return aliens;
     }
 
-    Canvas* imageFor(AlienKind kind) const {
-        switch (kind) {
-            case Commander:
-                return formation->commanderImage;
-            case Red:
-                return formation->redImage;
-            case Purple:
-                return formation->purpleImage;
-            default:
-                return formation->greenImage;
-        }
-    }
+    Canvas* imageFor(AlienKind kind) const { return formation->images[kind]; }
 
     uint32_t at(int x, int y) const { return screen.pixels[y * screen.pitch + x]; }
 
@@ -317,8 +307,8 @@ TEST_F(AlienChainTest, TearDownReleasesEverythingOnceAndLeavesThePicturesToTheFo
     // The pictures are still whole after the chain is gone.
     delete first;
     first = nullptr;
-    EXPECT_GT(formation->greenImage->width, 0);
-    EXPECT_NE(formation->greenImage->pixels, nullptr);
+    EXPECT_GT(formation->images[Green]->width, 0);
+    EXPECT_NE(formation->images[Green]->pixels, nullptr);
 }
 
 // Runs frames until no explosion burns any more; the ship is down, so no alien leaves its slot.

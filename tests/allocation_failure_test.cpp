@@ -14,6 +14,7 @@
 #include "game/explosion.h"
 #include "game/formation.h"
 #include "game/game.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "platform/random.h"
 #include "render/canvas.h"
@@ -93,7 +94,8 @@ protected:
         game.screen = &screen;
         formation = new Formation();
         ship = new PlayerShip(new Canvas("assets/ball.png"), &screen, &game);
-        first = new Alien(formation->commanderImage, &screen, formation, nullptr, ship, Commander);
+        first =
+            new Alien(formation->images[Commander], &screen, formation, nullptr, ship, Commander);
         game.formation = formation;
         game.player = ship;
         game.firstAlien = first;
@@ -108,7 +110,7 @@ protected:
 TEST_F(AllocationFailureTest, TheShipGoesOnWithoutItsShotOrItsBurst) {
     {
         OutOfMemory noMemory;
-        ship->keyUp(44);
+        ship->keyUp(scancodeSpace);
         EXPECT_EQ(ship->bullet, nullptr);
         ship->explode();
     }
@@ -117,9 +119,9 @@ TEST_F(AllocationFailureTest, TheShipGoesOnWithoutItsShotOrItsBurst) {
     EXPECT_EQ(ship->lives(), 2);
     ship->update(16.0f);
     ship->draw();
-    ship->keyDown(40);
+    ship->keyDown(scancodeReturn);
     EXPECT_FALSE(ship->isDead());
-    ship->keyUp(44);
+    ship->keyUp(scancodeSpace);
     EXPECT_NE(ship->bullet, nullptr) << "with memory back, it fires again";
 }
 
@@ -161,7 +163,8 @@ TEST(AllocationFailure, TheChainEndsWhereAnAlienCannotBeMade) {
     Alien* first = nullptr;
     {
         OutOfMemory noMemory;
-        first = new Alien(formation.commanderImage, &screen, &formation, nullptr, &ship, Commander);
+        first =
+            new Alien(formation.images[Commander], &screen, &formation, nullptr, &ship, Commander);
     }
     EXPECT_EQ(first->next, nullptr);
     first->updateAll(16.0f);

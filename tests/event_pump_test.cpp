@@ -9,12 +9,25 @@
 
 #include "app/event_pump.h"
 #include "game/game.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "tests/support/key_dice.h"
 #include "tests/support/key_events.h"
 #include "tests/support/play_session.h"
 
 namespace {
+
+// The frame loop hands SDL's scancodes to the game unchanged: the game's numbers must be SDL's.
+constexpr bool sameNumber(int game, int sdl) {
+    return game == sdl;
+}
+static_assert(sameNumber(scancodeReturn, SDL_SCANCODE_RETURN) &&
+              sameNumber(scancodeEscape, SDL_SCANCODE_ESCAPE) &&
+              sameNumber(scancodeSpace, SDL_SCANCODE_SPACE) &&
+              sameNumber(scancodeRight, SDL_SCANCODE_RIGHT) &&
+              sameNumber(scancodeLeft, SDL_SCANCODE_LEFT) &&
+              sameNumber(scancodeKeypadEnter, SDL_SCANCODE_KP_ENTER) &&
+              sameNumber(scancodeM, SDL_SCANCODE_M));
 
 struct KeyEvent {
     bool down;

@@ -120,21 +120,21 @@ TEST(FormationTest, EachKindGetsItsOwnPicture) {
     const Canvas red("assets/red.png");
     const Canvas purple("assets/purple.png");
     const Canvas green("assets/green.png");
-    EXPECT_TRUE(samePicture(formation.commanderImage, commander));
-    EXPECT_TRUE(samePicture(formation.redImage, red));
-    EXPECT_TRUE(samePicture(formation.purpleImage, purple));
-    EXPECT_TRUE(samePicture(formation.greenImage, green));
+    EXPECT_TRUE(samePicture(formation.images[Commander], commander));
+    EXPECT_TRUE(samePicture(formation.images[Red], red));
+    EXPECT_TRUE(samePicture(formation.images[Purple], purple));
+    EXPECT_TRUE(samePicture(formation.images[Green], green));
 
     struct Case {
         int32_t kind;
         Canvas* image;
     };
-    const Case cases[] = {{Commander, formation.commanderImage},
-                          {Red, formation.redImage},
-                          {Purple, formation.purpleImage},
-                          {Green, formation.greenImage},
-                          {7, formation.greenImage},
-                          {-1, formation.greenImage}};
+    const Case cases[] = {{Commander, formation.images[Commander]},
+                          {Red, formation.images[Red]},
+                          {Purple, formation.images[Purple]},
+                          {Green, formation.images[Green]},
+                          {7, formation.images[Green]},
+                          {-1, formation.images[Green]}};
     for (const Case& c : cases) {
         formation.kind = static_cast<AlienKind>(c.kind);
         EXPECT_EQ(formation.currentImage(), c.image) << c.kind;

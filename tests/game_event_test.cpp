@@ -9,6 +9,7 @@
 #include "game/bullet.h"
 #include "game/game.h"
 #include "game/game_event_queue.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "platform/random.h"
 #include "render/canvas.h"
@@ -18,10 +19,6 @@
 namespace {
 
 constexpr float frameMs = 16.67f;
-constexpr int32_t keyReturn = 40;
-constexpr int32_t keySpace = 44;
-constexpr int32_t keyRight = 79;
-constexpr int32_t keyLeft = 80;
 constexpr int eventKinds = static_cast<int>(GameEvent::GameOver) + 1;
 
 using Events = std::vector<GameEvent>;
@@ -46,17 +43,17 @@ protected:
 };
 
 TEST_F(GameEventTest, EachEventComesInTheFrameItHappens) {
-    session.game.keyDown(keyReturn);
+    session.game.keyDown(scancodeReturn);
     EXPECT_EQ(drain(queue), Events{GameEvent::GameStarted});
     session.holdDives();
     EXPECT_EQ(tick(), Events{});
 
     // Space fires on release, and only while no bullet of the ship's is in flight.
-    session.game.keyDown(keySpace);
+    session.game.keyDown(scancodeSpace);
     EXPECT_EQ(drain(queue), Events{});
-    session.game.keyUp(keySpace);
+    session.game.keyUp(scancodeSpace);
     EXPECT_EQ(drain(queue), Events{GameEvent::PlayerFired});
-    session.game.keyUp(keySpace);
+    session.game.keyUp(scancodeSpace);
     EXPECT_EQ(drain(queue), Events{});
 
     // The bullet put on an alien destroys it in the next tick.
@@ -95,7 +92,7 @@ TEST_F(GameEventTest, EachEventComesInTheFrameItHappens) {
     // Return after "Game Over" starts the next game.
     tick();
     drain(queue);
-    session.game.keyDown(keyReturn);
+    session.game.keyDown(scancodeReturn);
     EXPECT_EQ(drain(queue), Events{GameEvent::GameStarted});
 }
 
@@ -148,23 +145,23 @@ std::vector<FrameRecord> playRandomly(GameEventQueue* queue, int& nextDraw,
     for (int frame = 0; frame < frames; ++frame) {
         switch (dice.roll(24)) {
             case 0:
-                session.game.keyDown(keyLeft);
+                session.game.keyDown(scancodeLeft);
                 break;
             case 1:
-                session.game.keyUp(keyLeft);
+                session.game.keyUp(scancodeLeft);
                 break;
             case 2:
-                session.game.keyDown(keyRight);
+                session.game.keyDown(scancodeRight);
                 break;
             case 3:
-                session.game.keyUp(keyRight);
+                session.game.keyUp(scancodeRight);
                 break;
             case 4:
             case 5:
-                session.game.keyUp(keySpace);
+                session.game.keyUp(scancodeSpace);
                 break;
             case 6:
-                session.game.keyDown(keyReturn);
+                session.game.keyDown(scancodeReturn);
                 break;
             default:
                 break;

@@ -12,6 +12,7 @@
 #include "game/bullet.h"
 #include "game/formation.h"
 #include "game/game.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "game/star.h"
 #include "render/canvas.h"
@@ -20,10 +21,6 @@
 namespace {
 
 constexpr float frameMs = 16.67f;
-constexpr int32_t keyReturn = 40;
-constexpr int32_t keySpace = 44;
-constexpr int32_t keyRight = 79;
-constexpr int32_t keyLeft = 80;
 
 // True when every dot and shadow of the text, printed at (x, y), is on the screen: the text is
 // drawn after everything else, so its pixels are exact.
@@ -45,7 +42,7 @@ TEST(GamePlayTest, ReturnOnTheTitleStartsAGameWithTheHud) {
     PlaySession session(31, false);
     EXPECT_TRUE(showsText(session.screen, "Press start", 375, 300));
     Star* starfield = session.game.starfield;
-    session.game.keyDown(keyReturn);
+    session.game.keyDown(scancodeReturn);
     ASSERT_TRUE(session.game.started);
     ASSERT_NE(session.game.player, nullptr);
     ASSERT_NE(session.game.formation, nullptr);
@@ -93,20 +90,20 @@ TEST(GamePlayTest, HudPrintsDecimalNumbersWithTheirSign) {
 TEST(GamePlayTest, KeysReachTheShipDuringPlay) {
     PlaySession session(33);
     PlayerShip* ship = session.game.player;
-    session.game.keyDown(keyLeft);
+    session.game.keyDown(scancodeLeft);
     EXPECT_EQ(ship->dx, -1.0f);
-    session.game.keyDown(keyRight);
-    session.game.keyUp(keyLeft);
+    session.game.keyDown(scancodeRight);
+    session.game.keyUp(scancodeLeft);
     EXPECT_EQ(ship->dx, 1.0f);
-    session.game.keyUp(keyRight);
+    session.game.keyUp(scancodeRight);
     EXPECT_EQ(ship->dx, 0.0f);
-    session.game.keyDown(keySpace);
+    session.game.keyDown(scancodeSpace);
     EXPECT_EQ(ship->bullet, nullptr);
-    session.game.keyUp(keySpace);
+    session.game.keyUp(scancodeSpace);
     EXPECT_NE(ship->bullet, nullptr);
     // Return while the ship is alive and lives remain is only the ship's (which ignores it).
     Alien* first = session.game.firstAlien;
-    session.game.keyDown(keyReturn);
+    session.game.keyDown(scancodeReturn);
     EXPECT_EQ(session.game.firstAlien, first);
     EXPECT_EQ(session.game.player, ship);
 }
@@ -146,7 +143,7 @@ TEST(GamePlayTest, GameOverFreezesThePlayAndReturnRestarts) {
     for (int life = 0; life < 3; ++life) {
         ship->explode();
         session.game.tick(frameMs);
-        if (ship->lives() > 0) session.game.keyDown(keyReturn);  // respawn
+        if (ship->lives() > 0) session.game.keyDown(scancodeReturn);  // respawn
     }
     ASSERT_EQ(ship->lives(), 0);
     session.game.tick(frameMs);
@@ -158,16 +155,16 @@ TEST(GamePlayTest, GameOverFreezesThePlayAndReturnRestarts) {
     const std::vector<Alien*> aliens = session.aliens();
     const float homeX = aliens[0]->homeX;
     const float shipX = ship->x;
-    session.game.keyDown(keyLeft);
+    session.game.keyDown(scancodeLeft);
     session.ticks(10, frameMs);
     EXPECT_EQ(aliens[0]->homeX, homeX);
     EXPECT_EQ(ship->x, shipX);
     EXPECT_EQ(ship->dx, -1.0f);
-    session.game.keyUp(keyLeft);
+    session.game.keyUp(scancodeLeft);
     EXPECT_EQ(ship->dx, 0.0f);
 
     Star* starfield = session.game.starfield;
-    session.game.keyDown(keyReturn);
+    session.game.keyDown(scancodeReturn);
     ASSERT_TRUE(session.game.started);
     PlayerShip* fresh = session.game.player;
     EXPECT_EQ(fresh->lives(), 3);
@@ -190,7 +187,8 @@ TEST(GamePlayTest, OnlyReturnRestartsFromGameOver) {
     PlaySession session(36);
     session.game.player->livesLeft = 0;
     PlayerShip* ship = session.game.player;
-    for (int scancode : {keySpace, keyLeft, keyRight, 41, 88}) {
+    for (int scancode :
+         {scancodeSpace, scancodeLeft, scancodeRight, scancodeEscape, scancodeKeypadEnter}) {
         session.game.keyDown(scancode);
         session.game.keyUp(scancode);
     }
@@ -198,7 +196,7 @@ TEST(GamePlayTest, OnlyReturnRestartsFromGameOver) {
     EXPECT_EQ(session.game.player, ship);
     EXPECT_EQ(ship->lives(), 0);
     EXPECT_TRUE(showsText(session.screen, "Game Over", 375, 320));
-    session.game.keyDown(keyReturn);
+    session.game.keyDown(scancodeReturn);
     EXPECT_EQ(session.game.player->lives(), 3);
 }
 

@@ -18,6 +18,7 @@
 #include "app/score_keeper.h"
 #include "app/score_overlay.h"
 #include "game/game.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "platform/random.h"
 #include "records/replay.h"
@@ -27,9 +28,6 @@
 
 namespace {
 
-constexpr int32_t keyReturn = 40;
-constexpr int32_t keySpace = 44;
-constexpr int32_t keyLeft = 80;
 constexpr float frameMs = 1000.0f / 60.0f;
 
 // A game as the program sets it up, on its own screen.
@@ -55,11 +53,11 @@ Replay recordScriptedGame() {
     for (int frame = 0; frame < 300; ++frame) {
         run.tick(frameMs);
         if (frame == 30) {
-            run.keyDown(keyReturn);
-            run.keyUp(keyReturn);
+            run.keyDown(scancodeReturn);
+            run.keyUp(scancodeReturn);
         }
-        if (frame == 100) run.keyDown(keyLeft);
-        if (frame % 20 == 0) run.keyUp(keySpace);
+        if (frame == 100) run.keyDown(scancodeLeft);
+        if (frame % 20 == 0) run.keyUp(scancodeSpace);
     }
     return replay;
 }
@@ -85,7 +83,7 @@ TEST(GameRunTest, ARecordingPlaysBackExactlyAndAChangeIsCaughtWhereItShows) {
 
     // Without the Return the game never leaves the title: caught at frame 60.
     Replay noStart = replay;
-    noStart.events[replay.frames[30].firstEvent].scancode = keySpace;
+    noStart.events[replay.frames[30].firstEvent].scancode = scancodeSpace;
     EXPECT_EQ(playBack(noStart), 60u);
     // Another seed plays another game: the stars differ from the first checksum on.
     Replay otherSeed = replay;
@@ -122,7 +120,7 @@ TEST(GameRunTest, WatchesTheScreensAndTheEndOfEachGame) {
     GameRun run(&program.game, nullptr);
     run.tick(frameMs);
     EXPECT_EQ(run.shown, ScreenPhase::Title);
-    run.keyDown(keyReturn);
+    run.keyDown(scancodeReturn);
     for (int i = 0; i < 120; ++i) run.tick(frameMs);
     EXPECT_EQ(run.shown, ScreenPhase::Play);
     EXPECT_EQ(run.secondsPlayed(), 2);
@@ -133,7 +131,7 @@ TEST(GameRunTest, WatchesTheScreensAndTheEndOfEachGame) {
     run.tick(frameMs);
     EXPECT_FALSE(run.gameJustEnded);
     EXPECT_EQ(run.secondsPlayed(), 2);
-    run.keyDown(keyReturn);  // restart
+    run.keyDown(scancodeReturn);  // restart
     run.tick(frameMs);
     EXPECT_EQ(run.shown, ScreenPhase::Play);
     EXPECT_EQ(run.playFrames, 1);
@@ -147,7 +145,7 @@ TEST(GameRunTest, ARecordingNeverDropsAnEvent) {
     GameRun run(&program.game, &replay);
     for (int i = 0; i < 61; ++i) run.tick(frameMs);
     testing::internal::CaptureStderr();
-    for (uint32_t e = 0; e <= Replay::maxEventsPerFrame; ++e) run.keyUp(keySpace);
+    for (uint32_t e = 0; e <= Replay::maxEventsPerFrame; ++e) run.keyUp(scancodeSpace);
     const std::string warning = testing::internal::GetCapturedStderr();
     EXPECT_NE(warning.find("the recording stops at frame 60"), std::string::npos) << warning;
     EXPECT_TRUE(run.recordingStopped);

@@ -1,5 +1,6 @@
 // The game before the first Return: the title screen over the tiled background and the stars.
 #include "game/game.h"
+#include "game/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,12 @@ TEST_F(TitleScreen, TilesTheBackgroundAndPrintsThePrompt) {
 }
 
 TEST_F(TitleScreen, KeysOtherThanReturnAreIgnoredBeforeAGame) {
-    for (int scancode : {41, 44, 79, 80, 88}) {
+    for (int scancode :
+         {scancodeEscape, scancodeSpace, scancodeRight, scancodeLeft, scancodeKeypadEnter}) {
         game.keyDown(scancode);
         game.keyUp(scancode);
     }
-    game.keyUp(40);
+    game.keyUp(scancodeReturn);
     game.tick(16.0f);
     EXPECT_FALSE(game.started);
     EXPECT_EQ(game.player, nullptr);

@@ -10,15 +10,12 @@
 #include "game/explosion.h"
 #include "game/formation.h"
 #include "game/game.h"
+#include "game/keys.h"
 #include "platform/random.h"
 #include "render/canvas.h"
 
 namespace {
 
-constexpr int32_t keyReturn = 40;
-constexpr int32_t keySpace = 44;
-constexpr int32_t keyRight = 79;
-constexpr int32_t keyLeft = 80;
 constexpr uint32_t fill = 0x00123456u;
 
 struct Key {
@@ -76,7 +73,7 @@ TEST(PlayerShipOddSizes, HalvesAreTruncatedBeforeTheSubtraction) {
     PlayerShip ship(picture, &screen, &game);
     EXPECT_EQ(ship.x, 384.0f);  // 400 - 16
     EXPECT_EQ(ship.y, 569.0f);
-    ship.keyUp(keySpace);
+    ship.keyUp(scancodeSpace);
     ASSERT_NE(ship.bullet, nullptr);
     EXPECT_EQ(ship.bullet->x, 400.0f);  // 384 + 16
 }
@@ -89,16 +86,23 @@ TEST_F(PlayerShipTest, DirectionKeys) {
         float dx;
     };
     const Case cases[] = {
-        {"left", {{true, keyLeft}}, -1.0f},
-        {"right", {{true, keyRight}}, 1.0f},
-        {"left then right", {{true, keyLeft}, {true, keyRight}}, 1.0f},
-        {"left, right, release left", {{true, keyLeft}, {true, keyRight}, {false, keyLeft}}, 1.0f},
+        {"left", {{true, scancodeLeft}}, -1.0f},
+        {"right", {{true, scancodeRight}}, 1.0f},
+        {"left then right", {{true, scancodeLeft}, {true, scancodeRight}}, 1.0f},
+        {"left, right, release left",
+         {{true, scancodeLeft}, {true, scancodeRight}, {false, scancodeLeft}},
+         1.0f},
         {"left, right, release both",
-         {{true, keyLeft}, {true, keyRight}, {false, keyLeft}, {false, keyRight}},
+         {{true, scancodeLeft},
+          {true, scancodeRight},
+          {false, scancodeLeft},
+          {false, scancodeRight}},
          0.0f},
-        {"left, release left", {{true, keyLeft}, {false, keyLeft}}, 0.0f},
-        {"right, release left", {{true, keyRight}, {false, keyLeft}}, 1.0f},
-        {"other keys", {{true, 4}, {true, keySpace}, {true, keyReturn}, {false, 4}}, 0.0f},
+        {"left, release left", {{true, scancodeLeft}, {false, scancodeLeft}}, 0.0f},
+        {"right, release left", {{true, scancodeRight}, {false, scancodeLeft}}, 1.0f},
+        {"other keys",
+         {{true, 4}, {true, scancodeSpace}, {true, scancodeReturn}, {false, 4}},
+         0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,9 +141,9 @@ TEST_F(PlayerShipTest, MovementStopsOnlyAfterPassingAnEdge) {
 }
 
 TEST_F(PlayerShipTest, FiresOnSpaceReleaseOneBulletAtATime) {
-    ship->keyDown(keySpace);
+    ship->keyDown(scancodeSpace);
     EXPECT_EQ(ship->bullet, nullptr) << "pressing does not fire";
-    ship->keyUp(keySpace);
+    ship->keyUp(scancodeSpace);
     ASSERT_NE(ship->bullet, nullptr);
     Bullet* bullet = ship->bullet;
     EXPECT_EQ(bullet->x, 400.0f);
@@ -147,12 +151,12 @@ TEST_F(PlayerShipTest, FiresOnSpaceReleaseOneBulletAtATime) {
     EXPECT_EQ(bullet->dx, 0.0f);
     EXPECT_EQ(bullet->dy, -1.0f);
     EXPECT_EQ(bullet->speed, 5.0f);
-    ship->keyUp(keySpace);
+    ship->keyUp(scancodeSpace);
     EXPECT_EQ(ship->bullet, bullet) << "a second release while in flight is ignored";
 }
 
 TEST_F(PlayerShipTest, AMissScoresTenWhenItLeavesTheTop) {
-    ship->keyUp(keySpace);
+    ship->keyUp(scancodeSpace);
     // From 568 the bullet steps 5 up: -2 after 114 updates is the first y below -1.
     for (int frame = 1; frame < 114; ++frame) {
         ship->update(16.0f);
@@ -162,20 +166,20 @@ TEST_F(PlayerShipTest, AMissScoresTenWhenItLeavesTheTop) {
     ship->update(16.0f);
     EXPECT_EQ(ship->bullet, nullptr);
     EXPECT_EQ(ship->score, 10);
-    ship->keyUp(keySpace);
+    ship->keyUp(scancodeSpace);
     EXPECT_NE(ship->bullet, nullptr) << "free to fire again";
 }
 
 TEST_F(PlayerShipTest, AHitDestroysTheAlienAndScoresTen) {
     Formation formation;
     Alien* first =
-        new Alien(formation.commanderImage, &screen, &formation, nullptr, ship, Commander);
+        new Alien(formation.images[Commander], &screen, &formation, nullptr, ship, Commander);
     game.formation = &formation;
     game.firstAlien = first;
     Alien* target = first;  // the bottom row's last alien, slot (500, 300), is hit first
     while (target->next != nullptr) target = target->next;
     ship->x = target->homeX;  // the bullet leaves from x + 16, the alien's middle
-    ship->keyUp(keySpace);
+    ship->keyUp(scancodeSpace);
     int frames = 0;
     while (ship->bullet != nullptr && frames < 200) {
         ship->update(16.0f);
@@ -195,7 +199,7 @@ TEST_F(PlayerShipTest, AHitDestroysTheAlienAndScoresTen) {
 }
 
 TEST_F(PlayerShipTest, ExplodeCostsALifeAndBurstsAtTheTopLeftCorner) {
-    ship->keyUp(keySpace);
+    ship->keyUp(scancodeSpace);
     Bullet* bullet = ship->bullet;
     ship->x = 123.0f;
     ship->explode();
@@ -211,12 +215,12 @@ TEST_F(PlayerShipTest, ExplodeCostsALifeAndBurstsAtTheTopLeftCorner) {
     EXPECT_EQ(ship->bullet, bullet) << "the bullet in flight flies on";
 
     // Dead: no shots, no picture, but the burn, the bullet and the movement go on.
-    ship->keyUp(keySpace);
+    ship->keyUp(scancodeSpace);
     ship->update(16.0f);
     ship->update(16.0f);
-    ship->keyUp(keySpace);
+    ship->keyUp(scancodeSpace);
     EXPECT_EQ(ship->bullet, bullet);
-    ship->keyDown(keyLeft);
+    ship->keyDown(scancodeLeft);
     ship->update(16.0f);
     EXPECT_EQ(ship->x, 120.0f);
     for (int frame = 0; frame < 60; ++frame) ship->update(16.0f);
@@ -256,7 +260,7 @@ TEST_F(PlayerShipTest, ReturnRespawnsADeadShipWhileLivesRemain) {
         ship->x = 700.0f;
         ship->y = 500.0f;
         ship->dx = 1.0f;
-        ship->keyDown(keyReturn);
+        ship->keyDown(scancodeReturn);
         EXPECT_EQ(ship->isDead(), c.deadAfter);
         EXPECT_EQ(ship->x, c.xAfter);
         EXPECT_EQ(ship->y, 500.0f) << "the height is kept";

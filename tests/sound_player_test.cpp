@@ -10,10 +10,9 @@
 
 #include "app/sound_player.h"
 #include "game/game_event_queue.h"
+#include "game/keys.h"
 
 namespace {
-
-constexpr int32_t scancodeM = 16;
 
 int channelsPlaying(const SoundPlayer& player, SoundEffect effect) {
     int count = 0;
@@ -95,7 +94,7 @@ TEST_F(SoundPlayerTest, MuteStopsEverythingAndTheMKeyTogglesOncePerPress) {
     EXPECT_EQ(events.count, 0) << "the frame's events are dropped all the same";
 
     player.keyUp(scancodeM);
-    player.keyDown(40);  // another key changes nothing
+    player.keyDown(scancodeReturn);  // another key changes nothing
     EXPECT_TRUE(player.muted);
     player.keyDown(scancodeM);
     EXPECT_FALSE(player.muted);

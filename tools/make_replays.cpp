@@ -11,6 +11,7 @@
 #include "app/game_run.h"
 #include "app/version.h"
 #include "game/game.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "platform/atomic_file.h"
 #include "platform/random.h"
@@ -19,11 +20,6 @@
 
 namespace {
 
-constexpr int32_t keyReturn = 40;
-constexpr int32_t keyEscape = 41;
-constexpr int32_t keySpace = 44;
-constexpr int32_t keyRight = 79;
-constexpr int32_t keyLeft = 80;
 constexpr float frameMs = 1000.0f / 60.0f;
 constexpr unsigned seed = 1;
 
@@ -74,14 +70,14 @@ int main(int argc, char** argv) {
 
     // Twenty seconds: start, a few steps each way, a few shots, Escape.
     ok &= record(folder + "/short-game.replay", 1200, [](GameRun& run, int frame) {
-        if (frame == 30) tap(run, keyReturn);
-        if (frame == 100) run.keyDown(keyLeft);
-        if (frame == 160) run.keyUp(keyLeft);
-        if (frame > 200 && frame % 90 == 0) tap(run, keySpace);
-        if (frame == 700) run.keyDown(keyRight);
-        if (frame == 820) run.keyUp(keyRight);
+        if (frame == 30) tap(run, scancodeReturn);
+        if (frame == 100) run.keyDown(scancodeLeft);
+        if (frame == 160) run.keyUp(scancodeLeft);
+        if (frame > 200 && frame % 90 == 0) tap(run, scancodeSpace);
+        if (frame == 700) run.keyDown(scancodeRight);
+        if (frame == 820) run.keyUp(scancodeRight);
         if (frame == 1180) {
-            run.keyDown(keyEscape);
+            run.keyDown(scancodeEscape);
             return false;
         }
         return true;
@@ -92,12 +88,14 @@ int main(int argc, char** argv) {
     int gameOverFrame = -1;
     ok &= record(folder + "/game-over-restart.replay", 60 * 60 * 10,
                  [&gameOverFrame](GameRun& run, int frame) {
-                     if (frame == 10) tap(run, keyReturn);
-                     if (run.shown == ScreenPhase::Play && frame % 120 == 0) tap(run, keyReturn);
+                     if (frame == 10) tap(run, scancodeReturn);
+                     if (run.shown == ScreenPhase::Play && frame % 120 == 0)
+                         tap(run, scancodeReturn);
                      if (run.gameJustEnded && gameOverFrame < 0) gameOverFrame = frame;
-                     if (gameOverFrame >= 0 && frame == gameOverFrame + 600) tap(run, keyReturn);
+                     if (gameOverFrame >= 0 && frame == gameOverFrame + 600)
+                         tap(run, scancodeReturn);
                      if (gameOverFrame >= 0 && frame == gameOverFrame + 1200) {
-                         run.keyDown(keyEscape);
+                         run.keyDown(scancodeEscape);
                          return false;
                      }
                      return true;
@@ -106,16 +104,16 @@ int main(int argc, char** argv) {
     // Two minutes of sweeping from side to side and firing as fast as the ship allows, bringing
     // the ship back whenever it is lost.
     ok &= record(folder + "/dives-and-shots.replay", 7200, [](GameRun& run, int frame) {
-        if (frame == 5) tap(run, keyReturn);
+        if (frame == 5) tap(run, scancodeReturn);
         if (frame < 5) return true;
         const int sweep = (frame / 75) % 2;
         if (frame % 75 == 0) {
-            run.keyUp(sweep == 0 ? keyRight : keyLeft);
-            run.keyDown(sweep == 0 ? keyLeft : keyRight);
+            run.keyUp(sweep == 0 ? scancodeRight : scancodeLeft);
+            run.keyDown(sweep == 0 ? scancodeLeft : scancodeRight);
         }
-        if (frame % 6 == 0) run.keyDown(keySpace);
-        if (frame % 6 == 3) run.keyUp(keySpace);
-        if (frame % 60 == 30) tap(run, keyReturn);
+        if (frame % 6 == 0) run.keyDown(scancodeSpace);
+        if (frame % 6 == 3) run.keyUp(scancodeSpace);
+        if (frame % 60 == 30) tap(run, scancodeReturn);
         return true;
     });
     return ok ? 0 : 1;

@@ -18,6 +18,7 @@
 #include "game/alien.h"
 #include "game/bullet.h"
 #include "game/game.h"
+#include "game/keys.h"
 #include "game/player_ship.h"
 #include "render/canvas.h"
 
@@ -25,9 +26,6 @@ namespace {
 
 constexpr int framesPerSecond = 60;
 constexpr float frameMs = 1000.0f / framesPerSecond;
-constexpr int32_t scancodeReturn = 40;
-constexpr int32_t scancodeRight = 79;
-constexpr int32_t scancodeLeft = 80;
 
 // The dodging player looks this many frames ahead and keeps this many pixels beyond the reach
 // at which a bullet or an alien hits the ship.

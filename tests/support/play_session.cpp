@@ -1,6 +1,7 @@
 #include "tests/support/play_session.h"
 
 #include "game/alien.h"
+#include "game/keys.h"
 #include "platform/random.h"
 
 PlaySession::PlaySession(unsigned seed, bool startPlay) : screen(800, 600) {
@@ -9,7 +10,7 @@ PlaySession::PlaySession(unsigned seed, bool startPlay) : screen(800, 600) {
     game.screen = &screen;
     game.init();
     game.tick(0.0f);
-    if (startPlay) game.keyDown(40);
+    if (startPlay) game.keyDown(scancodeReturn);
 }
 
 PlaySession::~PlaySession() {
