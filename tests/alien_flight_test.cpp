@@ -34,80 +34,70 @@ bool inChain(const PlaySession& session, const Alien* alien) {
     return false;
 }
 
-TEST(AlienFlightTest, LeftHalfAlienLoopsOverTheTopToEightyPixelsLeftOfItsSlot) {
-    PlaySession session(11);
-    session.holdDives();
-    Alien* alien = session.aliens()[rowThreeColumnThree];
-    ASSERT_TRUE(session.diveNow(alien, frameMs));
-    EXPECT_EQ(alien->arcAngle, 360.0f);
-    EXPECT_EQ(alien->arcDirection, -1.0f);
-    EXPECT_EQ(alien->x, alien->homeX);
-    EXPECT_EQ(alien->y, alien->homeY);
+// Both halves circle a centre 40 pixels left of the slot, five degrees a frame: the left half
+// from 360 degrees down over the top to 80 pixels left of its slot, the right half from 180
+// degrees (80 pixels left) up and back to its slot. The 37th frame leaves the arc and dives, aimed
+// from the home slot at a point 200 pixels beside the ship, on the side the alien swung out from.
+TEST(AlienFlightTest, EachHalfLoopsAroundACentreLeftOfItsSlotThenDives) {
+    struct Case {
+        const char* name;
+        unsigned seed;
+        int index;
+        float startAngle;
+        float direction;
+        float startLeft;  // the slot minus x at the first arc frame, roughly
+        float endAngle;   // after 36 arc frames
+        float endLeft;    // the slot minus x there
+        float tolerance;  // of the end position: 0 where it is exact
+        float aimBeside;  // the aim's x minus the ship's
+    };
+    const Case cases[] = {
+        {"left half", 11, rowThreeColumnThree, 360.0f, -1.0f, 0.0f, 180.0f, 80.0f, 0.0f, 200.0f},
+        {"right half", 12, rowThreeColumnNine, 180.0f, 1.0f, 80.0f, 360.0f, 0.0f, 1e-4f, -200.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaySession session(c.seed);
+        session.holdDives();
+        Alien* alien = session.aliens()[c.index];
+        ASSERT_TRUE(session.diveNow(alien, frameMs));
+        EXPECT_EQ(alien->arcAngle, c.startAngle);
+        EXPECT_EQ(alien->arcDirection, c.direction);
+        EXPECT_EQ(alien->x, alien->homeX);
+        EXPECT_EQ(alien->y, alien->homeY);
 
-    session.game.tick(frameMs);  // first arc frame fixes the centre
-    const float slotX = alien->homeX;
-    const float slotY = alien->homeY;
-    EXPECT_EQ(alien->arcCentreX, slotX - 40.0f);
-    EXPECT_EQ(alien->arcCentreY, slotY);
-    EXPECT_EQ(alien->arcAngle, 355.0f);
-    for (int frame = 2; frame <= 36; ++frame) {
-        session.game.tick(frameMs);
-        ASSERT_EQ(alien->state, Arcing) << frame;
-        if (frame == 18) {  // 270 degrees: the top of the loop
-            EXPECT_NEAR(alien->x, slotX - 40.0f, 1e-4f);
-            EXPECT_NEAR(alien->y, slotY - 40.0f, 1e-4f);
+        session.game.tick(frameMs);  // the first arc frame fixes the centre
+        const float slotX = alien->homeX;
+        const float slotY = alien->homeY;
+        EXPECT_EQ(alien->arcCentreX, slotX - 40.0f) << "both halves circle left of the slot";
+        EXPECT_EQ(alien->arcCentreY, slotY);
+        EXPECT_EQ(alien->arcAngle, c.startAngle + 5.0f * c.direction);
+        EXPECT_NEAR(alien->x, slotX - c.startLeft, 0.2f);
+        EXPECT_LT(alien->y, slotY) << "the first step lies just above the centre";
+        for (int frame = 2; frame <= 36; ++frame) {
+            session.game.tick(frameMs);
+            ASSERT_EQ(alien->state, Arcing) << frame;
+            if (frame == 18) {  // 270 degrees: the top of the loop
+                EXPECT_NEAR(alien->x, slotX - 40.0f, 1e-4f);
+                EXPECT_NEAR(alien->y, slotY - 40.0f, 1e-4f);
+            }
         }
-    }
-    EXPECT_EQ(alien->arcAngle, 180.0f);
-    EXPECT_EQ(alien->x, slotX - 80.0f);
-    EXPECT_EQ(alien->y, slotY);
+        EXPECT_EQ(alien->arcAngle, c.endAngle);
+        EXPECT_NEAR(alien->x, slotX - c.endLeft, c.tolerance);
+        EXPECT_NEAR(alien->y, slotY, c.tolerance);
 
-    // The 37th frame reaches 175 degrees and already turns into the dive, aimed from the home
-    // slot at the point 200 pixels right of the ship.
-    session.game.tick(frameMs);
-    EXPECT_EQ(alien->state, Diving);
-    EXPECT_EQ(alien->arcAngle, 175.0f);
-    const PlayerShip* ship = session.game.player;
-    const float towardX = ship->x + 200.0f - alien->homeX;
-    const float towardY = ship->y - alien->homeY;
-    const float length = std::sqrt(towardX * towardX + towardY * towardY);
-    EXPECT_FLOAT_EQ(alien->velocityX, towardX / length);
-    EXPECT_FLOAT_EQ(alien->velocityY, towardY / length);
-    EXPECT_EQ(alien->diveSpeed, 5.0f);
-    EXPECT_EQ(alien->fireTimer, 0.3f);
-}
-
-TEST(AlienFlightTest, RightHalfAlienStartsEightyPixelsLeftAndLoopsBackToItsSlot) {
-    PlaySession session(12);
-    session.holdDives();
-    Alien* alien = session.aliens()[rowThreeColumnNine];
-    ASSERT_TRUE(session.diveNow(alien, frameMs));
-    EXPECT_EQ(alien->arcAngle, 180.0f);
-    EXPECT_EQ(alien->arcDirection, 1.0f);
-
-    session.game.tick(frameMs);
-    const float slotX = alien->homeX;
-    const float slotY = alien->homeY;
-    EXPECT_EQ(alien->arcCentreX, slotX - 40.0f) << "both halves circle left of the slot";
-    EXPECT_NEAR(alien->x, slotX - 80.0f, 0.2f);
-    EXPECT_LT(alien->y, slotY) << "185 degrees lies just above the centre";
-    for (int frame = 2; frame <= 36; ++frame) {
         session.game.tick(frameMs);
-        ASSERT_EQ(alien->state, Arcing) << frame;
+        EXPECT_EQ(alien->state, Diving);
+        EXPECT_EQ(alien->arcAngle, c.endAngle + 5.0f * c.direction);
+        const PlayerShip* ship = session.game.player;
+        const float towardX = ship->x + c.aimBeside - alien->homeX;
+        const float towardY = ship->y - alien->homeY;
+        const float length = std::sqrt(towardX * towardX + towardY * towardY);
+        EXPECT_FLOAT_EQ(alien->velocityX, towardX / length);
+        EXPECT_FLOAT_EQ(alien->velocityY, towardY / length);
+        EXPECT_EQ(alien->diveSpeed, 5.0f);
+        EXPECT_EQ(alien->fireTimer, 0.3f);
     }
-    EXPECT_EQ(alien->arcAngle, 360.0f);
-    EXPECT_NEAR(alien->x, slotX, 1e-4f);
-    EXPECT_NEAR(alien->y, slotY, 1e-4f);
-    session.game.tick(frameMs);
-    EXPECT_EQ(alien->state, Diving);
-    EXPECT_EQ(alien->arcAngle, 365.0f);
-    // Aimed from the home slot at the point 200 pixels left of the ship.
-    const PlayerShip* ship = session.game.player;
-    const float towardX = ship->x - 200.0f - alien->homeX;
-    const float towardY = ship->y - alien->homeY;
-    const float length = std::sqrt(towardX * towardX + towardY * towardY);
-    EXPECT_FLOAT_EQ(alien->velocityX, towardX / length);
-    EXPECT_FLOAT_EQ(alien->velocityY, towardY / length);
 }
 
 // With dives held back, the last alien (column 9) reaches the right edge after 269 frames and the

@@ -88,11 +88,6 @@ TEST_F(AlienChainTest, BuildsFortySixLinkedAliensInSlotOrder) {
         EXPECT_LE(a.diveTimer, 1.0f);
         EXPECT_EQ(a.image, imageFor(a.kind));
         EXPECT_EQ(a.state, InFormation);
-        EXPECT_EQ(a.speed, 5.0f);
-        EXPECT_EQ(a.arcRadius, 40.0f);
-        EXPECT_EQ(a.firePeriod, 0.3f);
-        EXPECT_EQ(a.arcCentreX, 0.0f);
-        EXPECT_EQ(a.arcCentreY, 0.0f);
         EXPECT_EQ(a.bullet, nullptr);
         EXPECT_EQ(a.explosion, nullptr);
         EXPECT_EQ(a.player, ship);

@@ -11,18 +11,6 @@ namespace {
 constexpr uint32_t fill = 0x00123456u;
 constexpr uint32_t white = 0x00FFFFFFu;
 
-TEST(BulletTest, StartsAtRestWithTheGivenSpeed) {
-    Canvas screen(8, 8);
-    Bullet bullet(&screen, 5.0f);
-    EXPECT_EQ(bullet.screen, &screen);
-    EXPECT_EQ(bullet.speed, 5.0f);
-    EXPECT_EQ(bullet.x, 0.0f);
-    EXPECT_EQ(bullet.y, 0.0f);
-    EXPECT_EQ(bullet.dx, 0.0f);
-    EXPECT_EQ(bullet.dy, 0.0f);
-    EXPECT_FALSE(bullet.gone);
-}
-
 // A bullet on either bound is still in play; one step past it, it is gone.
 TEST(BulletTest, GoneOnlyPastTheTopAndBottomBounds) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "tests/support/pixel_models.h"
 
 namespace {
 
@@ -158,12 +159,6 @@ TEST(CanvasCopyTest, CopyOntoItselfReadsTheOriginalPixels) {
     }
 }
 
-uint32_t scaleWordReference(uint32_t word, uint32_t factor) {
-    const uint32_t green = (((word & 0x0000FF00u) * factor) >> 5) & 0x0000FF00u;
-    const uint32_t redBlue = (((word & 0x00FF00FFu) * factor) >> 5) & 0x00FF00FFu;
-    return green + redBlue;
-}
-
 TEST(CanvasScaleColourTest, ExactWordsOverTheWholeBuffer) {
     struct Case {
         uint32_t word, factor, expected;
@@ -194,7 +189,7 @@ TEST(CanvasScaleColourTest, MatchesThePlainFormulaForAnyFactor) {
         TestCanvas canvas(101, 10, 103);
         for (uint32_t& word : canvas.buffer) word = random();
         std::vector<uint32_t> expected = canvas.buffer;
-        for (uint32_t& word : expected) word = scaleWordReference(word, factor);
+        for (uint32_t& word : expected) word = scaledWordModel(word, factor);
         canvas.canvas.scaleColour(factor);
         EXPECT_EQ(canvas.buffer, expected) << "factor " << factor;
     }
@@ -207,39 +202,6 @@ TEST(CanvasScaleColourTest, EmptyCanvasIsLeftAlone) {
     Canvas noPixels(4, 4, nullptr, 4);
     noPixels.scaleColour(0);
     EXPECT_EQ(buffer, std::vector<uint32_t>(16, 0x00FFFFFF));
-}
-
-// The resampling exactly as the game's fixed-point scheme defines it, one pixel at a time, with
-// the source rows addressed by its pitch.
-void resampleReference(const Canvas& source, Canvas* destination) {
-    const int32_t sw = source.width, sh = source.height;
-    const int32_t dw = destination->width, dh = destination->height;
-    const int32_t xStep = sw * 1024 / dw;
-    const int32_t yStep = sh * 1024 / dh;
-    int32_t fy = 0;
-    for (int32_t y = 0; y < dh; ++y, fy += yStep) {
-        const int32_t row = fy >> 10;
-        const uint32_t fracY = fy & 1023, invY = 1023 - fracY;
-        const int32_t rowBelow = fy + yStep <= (sh - 1) * 1024 ? source.pitch : 0;
-        int32_t fx = 0;
-        for (int32_t x = 0; x < dw; ++x, fx += xStep) {
-            const int32_t col = fx >> 10;
-            const uint32_t fracX = fx & 1023, invX = 1023 - fracX;
-            const int32_t colRight = fx + xStep <= (sw - 1) * 1024 ? 1 : 0;
-            const uint32_t* p = source.pixels + row * source.pitch + col;
-            const uint32_t p00 = p[0], p10 = p[colRight], p01 = p[rowBelow],
-                           p11 = p[rowBelow + colRight];
-            const uint32_t w00 = (invY * invX) >> 12, w10 = (invY * fracX) >> 12,
-                           w01 = (fracY * invX) >> 12, w11 = (fracY * fracX) >> 12;
-            uint32_t result = 0;
-            for (uint32_t m : {0x00FF0000u, 0x0000FF00u, 0x000000FFu}) {
-                result +=
-                    (((p00 & m) * w00 + (p10 & m) * w10 + (p01 & m) * w01 + (p11 & m) * w11) >> 8) &
-                    m;
-            }
-            destination->pixels[y * destination->pitch + x] = result;
-        }
-    }
 }
 
 TEST(CanvasResampleTest, SameSizeLosesALittleOnEveryChannel) {
@@ -348,7 +310,8 @@ TEST(CanvasResampleTest, MatchesThePlainReferenceOnManySizes) {
         TestCanvas fast(size[2], size[3], destinationPitch, 0xDEADBEEF);
         TestCanvas plain(size[2], size[3], destinationPitch, 0x12345678);
         fast.canvas.resample(&source.canvas);
-        resampleReference(source.canvas, &plain.canvas);
+        resampleModel(source.canvas, plain.canvas.pixels, plain.canvas.width, plain.canvas.height,
+                      plain.canvas.pitch);
 
         int mismatches = 0;
         for (int32_t y = 0; y < size[3]; ++y) {

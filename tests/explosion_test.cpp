@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/particle.h"
+#include "game/units.h"
 #include "platform/random.h"
 #include "render/canvas.h"
 
@@ -24,26 +26,9 @@ std::vector<Particle*> listOf(const Explosion& explosion) {
     return nodes;
 }
 
-// The settings that the ship and the aliens give their bursts.
-void configureBurst(Explosion& explosion, float x, float y) {
-    explosion.countMin = 280.0f;
-    explosion.countMax = 300.0f;
-    explosion.angleMin = 0.0f;
-    explosion.angleMax = 360.0f;
-    explosion.speedMin = 0.3f;
-    explosion.speedMax = 1.0f;
-    explosion.lifeMin = 0.2f;
-    explosion.lifeMax = 0.5f;
-    explosion.colour = 0xFFFFFFu;
-    explosion.x = x;
-    explosion.y = y;
-}
-
-TEST(ExplosionTest, SpawnDrawsCountThenHeadingLifeSpeedPerParticle) {
+// The burst of the ship and the aliens: 280 to 300 white particles.
+TEST(ExplosionTest, BurstDrawsCountThenHeadingLifeSpeedPerParticle) {
     Canvas screen(800, 600);
-    Explosion explosion(&screen);
-    configureBurst(explosion, 123.5f, 45.25f);
-
     seedRandom(2024);
     const float count = std::round(280.0f + randomUnit() * 20.0f);
     struct Expected {
@@ -59,12 +44,13 @@ TEST(ExplosionTest, SpawnDrawsCountThenHeadingLifeSpeedPerParticle) {
     const int nextDraw = nextRandom();
 
     seedRandom(2024);
-    explosion.spawn();
-    EXPECT_TRUE(explosion.spawned);
-    EXPECT_FALSE(explosion.finished);
+    const std::unique_ptr<Explosion> burst(Explosion::createBurst(&screen, 123.5f, 45.25f));
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(burst->spawned);
+    EXPECT_FALSE(burst->finished);
     EXPECT_EQ(nextRandom(), nextDraw) << "spawn made a different number of draws";
 
-    const std::vector<Particle*> nodes = listOf(explosion);
+    const std::vector<Particle*> nodes = listOf(*burst);
     ASSERT_EQ(nodes.size(), expected.size());
     ASSERT_GE(nodes.size(), 280u);
     ASSERT_LE(nodes.size(), 300u);
@@ -158,14 +144,14 @@ TEST(ExplosionTest, SecondSpawnKeepsTheFirstBurst) {
 // find the update after which the last one has burnt out.
 TEST(ExplosionTest, FinishesInTheUpdateAfterWhichEveryParticleHasBurntOut) {
     const float deltaMs = 16.67f;
-    const float seconds = deltaMs * 0.001f;
+    const float seconds = deltaMs * secondsPerMillisecond;
     Canvas screen(800, 600);
     for (unsigned seed : {3u, 77u, 4096u}) {
         SCOPED_TRACE(seed);
         seedRandom(seed);
-        Explosion explosion(&screen);
-        configureBurst(explosion, 400.0f, 300.0f);
-        explosion.spawn();
+        const std::unique_ptr<Explosion> burst(Explosion::createBurst(&screen, 400.0f, 300.0f));
+        ASSERT_NE(burst, nullptr);
+        Explosion& explosion = *burst;
         int lastDeath = 0;
         for (const Particle* p : listOf(explosion)) {
             float life = p->life;
@@ -288,9 +274,8 @@ TEST(ExplosionTest, UnlinkJoinsTheNeighboursAndKeepsTheNodesLinks) {
 
 TEST(ExplosionTest, ReleasesAnUnfinishedBurst) {
     Canvas screen(800, 600);
-    auto* explosion = new Explosion(&screen);
-    configureBurst(*explosion, 10.0f, 10.0f);
-    explosion->spawn();
+    Explosion* explosion = Explosion::createBurst(&screen, 10.0f, 10.0f);
+    ASSERT_NE(explosion, nullptr);
     explosion->update(16.0f);
     delete explosion;  // the leak checker sees any particle left behind
 }

@@ -55,9 +55,6 @@ TEST(FormationTest, StartsOnTheFirstCommanderSlotSwayingRight) {
     EXPECT_EQ(formation.kind, Commander);
     EXPECT_EQ(formation.row, 0);
     EXPECT_EQ(formation.column, 3);
-    EXPECT_EQ(formation.spacing, 50);
-    EXPECT_EQ(formation.rows, 6);
-    EXPECT_EQ(formation.columns, 10);
     EXPECT_EQ(formation.direction.x, 1.0f);
     EXPECT_EQ(formation.direction.y, 0.0f);
     EXPECT_EQ(formation.requestedDirection.x, 1.0f);

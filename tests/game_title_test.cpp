@@ -1,9 +1,9 @@
 // The game before the first Return: the title screen over the tiled background and the stars.
 #include "game/game.h"
-#include "game/keys.h"
 
 #include <gtest/gtest.h>
 
+#include "game/keys.h"
 #include "game/star.h"
 #include "platform/random.h"
 #include "render/canvas.h"

@@ -23,20 +23,10 @@
 #include "platform/debugger.h"
 #include "platform/event.h"
 #include "platform/native_thread.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/watchdog.h"
 
 namespace {
-
-template <typename Condition>
-bool waitUntil(Condition condition, int milliseconds = 10000) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Counts rounds until told to stop. It sleeps a little each round, which is also where signals
 // reach it under ThreadSanitizer. The sentinel's destructor shows whether the body was unwound.

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/wait_until.h"
 #include "tests/support/watchdog.h"
 
 namespace {
@@ -63,17 +64,6 @@ public:
         wakeKept = worker.wakeEvent.isSet();
     }
 };
-
-template <typename Condition>
-bool waitUntil(Condition condition, int milliseconds = 10000) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 class TaskPoolTest : public ::testing::Test {
 protected:

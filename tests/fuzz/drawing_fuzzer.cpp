@@ -20,6 +20,7 @@
 #include "render/image_font.h"
 #include "render/sprite.h"
 #include "tests/fuzz/guarded_canvas.h"
+#include "tests/support/pixel_models.h"
 
 namespace {
 
@@ -99,47 +100,11 @@ NOT_FUZZ_COVERED void paint(Canvas& canvas, FuzzedDataProvider& input, bool blac
     }
 }
 
-// The documented colour scaling, word by word.
-NOT_FUZZ_COVERED uint32_t scaledWord(uint32_t word, uint32_t factor) {
-    const uint32_t green = (((word & 0x0000FF00u) * factor) >> 5) & 0x0000FF00u;
-    const uint32_t redBlue = (((word & 0x00FF00FFu) * factor) >> 5) & 0x00FF00FFu;
-    return green + redBlue;
-}
-
-// The documented bilinear resampling, pixel by pixel, into a plain vector of dw x dh words.
+// The documented bilinear resampling into a plain vector of dw x dh words.
 NOT_FUZZ_COVERED std::vector<uint32_t> resampledModel(const Canvas& source, int32_t dw,
                                                       int32_t dh) {
     std::vector<uint32_t> result(static_cast<size_t>(dw) * dh);
-    const int32_t sw = source.width;
-    const int32_t sh = source.height;
-    const int32_t xStep = sw * 1024 / dw;
-    const int32_t yStep = sh * 1024 / dh;
-    int32_t fy = 0;
-    for (int32_t y = 0; y < dh; ++y, fy += yStep) {
-        const int32_t row = fy >> 10;
-        const uint32_t fracY = static_cast<uint32_t>(fy & 1023);
-        const uint32_t invY = 1023 - fracY;
-        const ptrdiff_t rowBelow = fy + yStep <= (sh - 1) * 1024 ? source.pitch : 0;
-        int32_t fx = 0;
-        for (int32_t x = 0; x < dw; ++x, fx += xStep) {
-            const int32_t column = fx >> 10;
-            const uint32_t fracX = static_cast<uint32_t>(fx & 1023);
-            const uint32_t invX = 1023 - fracX;
-            const ptrdiff_t right = fx + xStep <= (sw - 1) * 1024 ? 1 : 0;
-            const uint32_t* p = source.pixels + static_cast<ptrdiff_t>(row) * source.pitch + column;
-            const uint32_t p00 = p[0], p10 = p[right], p01 = p[rowBelow], p11 = p[rowBelow + right];
-            const uint32_t w00 = (invY * invX) >> 12, w10 = (invY * fracX) >> 12,
-                           w01 = (fracY * invX) >> 12, w11 = (fracY * fracX) >> 12;
-            uint32_t word = 0;
-            for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu}) {
-                word += (((p00 & mask) * w00 + (p10 & mask) * w10 + (p01 & mask) * w01 +
-                          (p11 & mask) * w11) >>
-                         8) &
-                        mask;
-            }
-            result[static_cast<size_t>(y) * dw + x] = word;
-        }
-    }
+    resampleModel(source, result.data(), dw, dh, dw);
     return result;
 }
 
@@ -454,7 +419,7 @@ private:
         const size_t words = static_cast<size_t>(main.canvas.pitch) * main.canvas.height;
         for (size_t i = 0; i < words; ++i) {
             uint32_t& word = main.expected[GuardedCanvas::originIndex + i];
-            word = scaledWord(word, factor);
+            word = scaledWordModel(word, factor);
         }
     }
 
