@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Plays a game without ever firing and watches for the aliens' shots: within 30 seconds diving
 # aliens must fire bullets, solid white blocks 2 pixels wide and 4 tall, at the ship. Return is
-# pressed after every screenshot, so a lost ship comes back at once and the game goes on.
+# pressed after every screenshot, so a lost ship comes back at once and the game goes on. The
+# aliens run at the arcade pace, their timers at the rates the game was written with: on the
+# gentler paces a few shots in 30 s may all fall between screenshots.
 # Usage: bash tests/scripts/alien_fire_test.sh /path/to/zorvane   (from the repository root)
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
@@ -11,7 +13,7 @@ watch_seconds=30
 wanted_screenshots=3  # seen in this many screenshots, so one stray shape is not enough
 
 start_xvfb
-start_game "$PWD"
+start_game "$PWD" "$ZORVANE" --difficulty arcade
 window=$(find_window Zorvane 20)
 [ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
 sleep 1
