@@ -32,13 +32,6 @@ constexpr SoundEffect effectOfEvent[] = {
 static_assert(std::size(effectOfEvent) == static_cast<size_t>(GameEvent::GameOver) + 1,
               "one effect per event");
 
-// Counts the sample frames the mixer hands to the device; runs on the audio thread.
-void countMixed(void* player, Uint8* /*stream*/, int bytes) {
-    SoundPlayer& self = *static_cast<SoundPlayer*>(player);
-    const int frameBytes = static_cast<int>(sizeof(int16_t)) * self.channels;
-    self.framesMixed.fetch_add(bytes / frameBytes, std::memory_order_relaxed);
-}
-
 // Opens the device, with the sound libraries' own diagnostics kept quiet, and has the mixer count
 // what it mixes into `counted` when given. Without a device to play on, says so in one line on
 // standard error and returns false.
@@ -47,7 +40,7 @@ bool openDevice(SoundPlayer* counted) {
     {
         QuietStandardError quiet;
         // Counting starts before the device plays its first buffer.
-        if (counted != nullptr) Mix_SetPostMix(countMixed, counted);
+        if (counted != nullptr) Mix_SetPostMix(SoundPlayer::countMixed, counted);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::snprintf(reason, sizeof reason, "%s", SDL_GetError());
         } else {
@@ -85,7 +78,16 @@ SoundPlayer::SoundPlayer()
       plays(0),
       muteKeyHeld(false),
       trace(false),
-      framesMixed(0) {}
+      bytesMixed(0) {}
+
+void SoundPlayer::countMixed(void* player, uint8_t* /*stream*/, int bytes) {
+    static_cast<SoundPlayer*>(player)->bytesMixed.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+int64_t SoundPlayer::framesMixed() const {
+    const int64_t frameBytes = static_cast<int64_t>(sizeof(int16_t)) * channels;
+    return frameBytes > 0 ? bytesMixed.load(std::memory_order_relaxed) / frameBytes : 0;
+}
 
 SoundPlayer::~SoundPlayer() {
     stop();
@@ -161,7 +163,7 @@ void SoundPlayer::play(SoundEffect effect) {
         }
     }
     // Read before the play, so that the sound starts at or after the traced position.
-    const int64_t position = framesMixed.load(std::memory_order_relaxed);
+    const int64_t position = framesMixed();
     int channel =
         Mix_PlayChannel(copies >= maxCopiesOfOneEffect ? oldestCopy : -1, chunks[index], 0);
     if (channel < 0) {
@@ -211,8 +213,7 @@ void SoundPlayer::stop() {
     }
     Mix_SetPostMix(nullptr, nullptr);
     if (trace) {
-        std::printf("sound stopped at frame %" PRId64 "\n",
-                    framesMixed.load(std::memory_order_relaxed));
+        std::printf("sound stopped at frame %" PRId64 "\n", framesMixed());
     }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

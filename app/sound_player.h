@@ -35,7 +35,9 @@ public:
     // With ZORVANE_SOUND_TRACE set, each effect played is printed on standard output with the
     // stream position (in sample frames since the device opened) at which it was queued.
     bool trace;
-    std::atomic<int64_t> framesMixed;  // counted by the mixing thread while tracing
+    // Counted by the mixing thread while tracing. It may mix its first buffers before start() has
+    // read the device's format back, so it counts bytes and touches nothing else.
+    std::atomic<int64_t> bytesMixed;
 
     SoundPlayer();
     ~SoundPlayer();
@@ -50,6 +52,10 @@ public:
     // Called once a frame after the tick: plays what the game raised, then empties the queue.
     void playEvents(GameEventQueue& events);
     void play(SoundEffect effect);
+    // The mixer's hook while tracing; runs on the mixing thread.
+    static void countMixed(void* player, uint8_t* stream, int bytes);
+    // What the mixer has handed to the device since it opened, in sample frames.
+    int64_t framesMixed() const;
     void setMuted(bool mute);
     void setVolume(int32_t newVolume);
     // M toggles the sound; every other key is left alone.

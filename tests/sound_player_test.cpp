@@ -125,6 +125,36 @@ TEST_F(SoundPlayerTest, VolumeIsKeptInItsRangeAndSetsTheMastersVolume) {
     }
 }
 
+// The mixing thread counts from its first buffer, which it may mix before start() has read the
+// device's format back: counting must not depend on that format. SDL's disk driver without its
+// delay mixes as fast as it can, so that some of these starts lose that race.
+TEST(SoundPlayerTracing, CountsFromTheFirstBufferMixedWhileStartIsStillRunning) {
+    SoundPlayer notStarted;
+    SoundPlayer::countMixed(&notStarted, nullptr, 2048);
+    EXPECT_EQ(notStarted.bytesMixed.load(), 2048);
+    EXPECT_EQ(notStarted.framesMixed(), 0) << "no format read back yet";
+
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("ZORVANE_SOUND_TRACE", "1", 1);
+    constexpr int starts = 10;
+    for (int i = 0; i < starts; ++i) {
+        SoundPlayer player;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(player.start(SoundPlayer::maxVolume, false));
+        SDL_Delay(2);
+        EXPECT_GE(player.framesMixed(), 0);
+        player.stop();
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find("sound stopped at frame "), std::string::npos) << said;
+    }
+    unsetenv("ZORVANE_SOUND_TRACE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+}
+
 TEST(SoundPlayerWithoutDevice, SaysSoInOneLineAndEveryCallIsHarmless) {
     for (const char* driver : {"dummy", "no-such-driver"}) {
         setenv("SDL_AUDIODRIVER", driver, 1);
