@@ -2,20 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
+#include "platform/clock.h"
 #include "platform/user_folders.h"
 
 namespace {
-
-std::string localDateTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
-}
 
 void warn(const std::string& message) {
     std::fprintf(stderr, "warning: %s\n", message.c_str());
@@ -45,7 +36,7 @@ void ScoreKeeper::open(const std::string& folder, bool saving) {
 void ScoreKeeper::gameEnded(int64_t score, const std::string& difficulty, int64_t secondsPlayed) {
     lastScore = score;
     const ScoreEntry entry{std::clamp<int64_t>(score, 0, ScoreTable::maxScore), difficulty,
-                           localDateTime(),
+                           localTimeNow("%Y-%m-%dT%H:%M:%S"),
                            std::clamp<int64_t>(secondsPlayed, 0, ScoreTable::maxSeconds)};
     if (saving && file != nullptr) {
         ScoreTable merged;

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "platform/atomic_file.h"
 #include "platform/bounded_read.h"
+#include "platform/clock.h"
 #include "platform/file_lock.h"
 #include "platform/user_folders.h"
 
@@ -13,15 +13,6 @@ namespace {
 
 // How many numbered names to try when several damaged tables are put aside in one second.
 constexpr int maxAsideAttempts = 100;
-
-std::string localStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return stamp;
-}
 
 }  // namespace
 
@@ -81,7 +72,7 @@ bool ScoreFile::readLocked(ScoreTable* table, std::string* warning) {
             if (table->parse(text, &damage)) return true;
             break;
     }
-    const std::string base = path + ".bad-" + localStamp();
+    const std::string base = path + ".bad-" + localTimeNow("%Y%m%d-%H%M%S");
     std::string aside = base;
     bool moved = false;
     for (int attempt = 1; attempt <= maxAsideAttempts && !moved; ++attempt) {
