@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs ("play") or the tests need too ("test"), only those
-# that are missing, and only then refreshes the package lists.
+# Installs the Debian packages the game needs ("play"), the tests need too ("test") or the coverage
+# report needs as well ("coverage"), only those that are missing, and only then refreshes the
+# package lists.
 set -euo pipefail
 
 play_packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libfreeimage-dev
@@ -9,9 +10,10 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils i
     clang libclang-rt-14-dev valgrind desktop-file-utils appstream lintian man-db groff openbox)
 
 packages=("${play_packages[@]}")
-if [ "${1:-play}" = test ]; then
-    packages+=("${test_packages[@]}")
-fi
+case "${1:-play}" in
+    test) packages+=("${test_packages[@]}") ;;
+    coverage) packages+=("${test_packages[@]}" gcovr) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
