@@ -9,15 +9,16 @@
 // Routes every queued event: a close request asks to quit; a key press is passed on by scancode,
 // and Escape, recognised by its key code whatever key carries it, asks to quit as well; a key
 // release is passed on by scancode; the keypad's Enter is passed on as Return, pressed and
-// released, so it does whatever Return does; anything else is dropped. The events queued behind a
-// quit request are still delivered, so that no press or release is lost. Returns true when the
-// player asked to quit. KeyTarget needs keyDown(int32_t) and keyUp(int32_t).
+// released, so it does whatever Return does; the window losing the keyboard's focus sets
+// *focusLost when focusLost is given; anything else is dropped. The events queued behind a quit
+// request are still delivered, so that no press or release is lost. Returns true when the player
+// asked to quit. KeyTarget needs keyDown(int32_t) and keyUp(int32_t).
 inline int32_t routedScancode(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_KP_ENTER ? SDL_SCANCODE_RETURN : scancode;
 }
 
 template <typename KeyTarget>
-bool pumpEvents(KeyTarget& target) {
+bool pumpEvents(KeyTarget& target, bool* focusLost = nullptr) {
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -31,6 +32,11 @@ bool pumpEvents(KeyTarget& target) {
                 break;
             case SDL_KEYUP:
                 target.keyUp(routedScancode(event.key.keysym.scancode));
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focusLost != nullptr) {
+                    *focusLost = true;
+                }
                 break;
             default:
                 break;

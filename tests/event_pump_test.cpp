@@ -204,4 +204,39 @@ TEST_F(EventPumpTest, TheKeypadEnterIsReturnEverywhere) {
     EXPECT_EQ(session.game.player->lives(), 3);  // a new game
 }
 
+// Losing the keyboard's focus is told to whoever asks, once per frame that saw it; the window's
+// other events are dropped, and the keys around the loss still arrive.
+TEST_F(EventPumpTest, TellsWhenTheWindowLosesTheFocus) {
+    auto pushWindowEvent = [](SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        return SDL_PushEvent(&event) == 1;
+    };
+    const struct {
+        SDL_WindowEventID event;
+        bool lost;
+    } cases[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {SDL_WINDOWEVENT_HIDDEN, false},
+        {SDL_WINDOWEVENT_LEAVE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.event));
+        KeyRecorder recorder;
+        ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_LEFT));
+        ASSERT_TRUE(pushWindowEvent(c.event));
+        ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_LEFT));
+        bool focusLost = false;
+        EXPECT_FALSE(pumpEvents(recorder, &focusLost));
+        EXPECT_EQ(focusLost, c.lost);
+        EXPECT_EQ(recorder.seen.size(), 2u);
+    }
+    // Nobody asking is no fault.
+    KeyRecorder recorder;
+    ASSERT_TRUE(pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_FALSE(pumpEvents(recorder));
+}
+
 }  // namespace
