@@ -1,15 +1,15 @@
-// The program's entry: the window, the frame loop that shows the screen canvas (with the scores
+// The program's entry: the frame loop that shows the screen canvas on the display (with the scores
 // over it) and hands each tick the frame time, the routing of keyboard events to the game, and the
 // recording and replay of games.
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "app/difficulty.h"
 #include "app/difficulty_menu.h"
+#include "app/display.h"
 #include "app/display_check.h"
 #include "app/event_pump.h"
 #include "app/frame_clock.h"
@@ -30,7 +30,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_folder.h"
-#include "platform/fatal_error.h"
 #include "platform/random.h"
 #include "records/replay.h"
 #include "render/canvas.h"
@@ -39,9 +38,6 @@ namespace {
 
 constexpr int screenWidth = 800;
 constexpr int screenHeight = 600;
-constexpr int windowX = 100;
-constexpr int windowY = 100;
-constexpr int bytesPerPixel = 4;
 // The game has always played the sequence of seed 1; a recording carries it.
 constexpr unsigned gameSeed = 1;
 
@@ -51,40 +47,20 @@ int failWithSdlError(const char* what) {
     return 1;
 }
 
-// Vertical sync paces the loop only when the renderer really waits for a display of at most
-// 60 Hz; a software renderer (as under a virtual X server) does not wait at all.
-bool presentWaitsForDisplay(SDL_Renderer* renderer, SDL_Window* window) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if ((info.flags & SDL_RENDERER_PRESENTVSYNC) == 0) return false;
-    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0) {
-        return false;
+// The scores over the frame, for the screen the run shows.
+class ScoresOverFrame : public FrameOverlay {
+public:
+    ScoresOverFrame(ScoreOverlay& overlay, const GameRun& run, const ScoreKeeper& scores)
+        : overlay(overlay), run(run), scores(scores) {}
+    void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override {
+        overlay.draw(pixels, width, height, pitch, run.shown, scores);
     }
-    SDL_DisplayMode mode;
-    if (SDL_GetWindowDisplayMode(window, &mode) != 0) return false;
-    return mode.refresh_rate >= 50 && mode.refresh_rate <= 60;
-}
 
-// Copies the screen canvas into the texture (one block when the rows line up, else row by row)
-// and draws the scores over the copy, never over the game's own screen.
-void showCanvas(const Canvas& screen, SDL_Texture* texture, ScoreOverlay& overlay,
-                ScreenPhase shown, const ScoreKeeper& scores) {
-    void* locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &locked, &pitch) != 0 || locked == nullptr) return;
-    const size_t rowBytes = static_cast<size_t>(screenWidth) * bytesPerPixel;
-    if (pitch == screenWidth * bytesPerPixel) {
-        std::memcpy(locked, screen.pixels, rowBytes * screenHeight);
-    } else {
-        for (int y = 0; y < screenHeight; ++y) {
-            std::memcpy(static_cast<unsigned char*>(locked) + static_cast<size_t>(y) * pitch,
-                        screen.pixels + static_cast<size_t>(y) * screenWidth, rowBytes);
-        }
-    }
-    overlay.draw(static_cast<uint32_t*>(locked), screenWidth, screenHeight, pitch / bytesPerPixel,
-                 shown, scores);
-    SDL_UnlockTexture(texture);
-}
+private:
+    ScoreOverlay& overlay;
+    const GameRun& run;
+    const ScoreKeeper& scores;
+};
 
 // Keys go to the game (through the run, which records them) as before; on the title screen 1 to 4
 // also choose the difficulty; M also toggles the sound.
@@ -111,25 +87,14 @@ struct SoundKeysOnly {
     void keyUp(int32_t scancode) { sound.keyUp(scancode); }
 };
 
-// Switches between the window and desktop full screen; the pointer hides in full screen.
-struct FullScreenSwitch {
-    SDL_Window* window;
-    bool on;
-    void toggle() {
-        if (SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
-        on = !on;
-        SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
-    }
-};
-
 // F11 and Alt+Return switch full screen and do not reach the keys' target; the rest do.
 template <typename KeyTarget>
 struct WindowKeys {
     KeyTarget& target;
-    FullScreenSwitch& fullScreen;
+    Display& display;
     void keyDown(int32_t scancode) {
         if (isFullscreenToggle(scancode, static_cast<uint16_t>(SDL_GetModState()))) {
-            fullScreen.toggle();
+            display.toggleFullScreen();
             return;
         }
         target.keyDown(scancode);
@@ -183,40 +148,13 @@ int main(int argc, char* argv[]) {
     screen->clear(0);
     screen->initCharset();
 
-    // The first window is the largest whole multiple of the picture that fits the usable area
-    // of the display, unless a scale was asked for.
-    int scale = settings.scale;
-    SDL_Rect usable;
-    if (scale == 0) {
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
-                    ? largestFittingScale(usable.w, usable.h, screenWidth, screenHeight, maxScale)
-                    : 1;
+    Display display;
+    std::string displayError;
+    if (!display.open(screenWidth, screenHeight, settings, &displayError)) {
+        std::fprintf(stderr, "%s\n", displayError.c_str());
+        SDL_Quit();
+        return 1;
     }
-    const int windowPosition = scale == 1 ? windowX : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    const Uint32 windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                               (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_Window* window =
-        SDL_CreateWindow("Zorvane", windowPosition, scale == 1 ? windowY : windowPosition,
-                         screenWidth * scale, screenHeight * scale, windowFlags);
-    if (window == nullptr) return failWithSdlError("Cannot create the window");
-    setFatalErrorOwner(window);
-    if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-    // Read when the texture is created: sharp pixels unless smooth scaling was asked for.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.smooth ? "linear" : "nearest");
-
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr) return failWithSdlError("Cannot create a renderer");
-    // The renderer scales the picture to the drawable area (in pixels, so high-DPI displays
-    // count their real pixels), keeps its shape and leaves black bars where the shapes differ.
-    SDL_RenderSetLogicalSize(renderer, screenWidth, screenHeight);
-    SDL_RenderSetIntegerScale(renderer, settings.integerScale ? SDL_TRUE : SDL_FALSE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-
-    SDL_Texture* texture = SDL_CreateTexture(
-        renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
-    if (texture == nullptr) return failWithSdlError("Cannot create the screen texture");
 
     // Where the pictures are read from; when nowhere has them, the first picture's error says
     // where it looked.
@@ -251,19 +189,16 @@ int main(int argc, char* argv[]) {
     ScoreOverlay overlay;
     KeysToGameAndSound gameKeys{run, difficultyMenu, sound};
     SoundKeysOnly replayKeys{sound};
-    FullScreenSwitch fullScreen{window, settings.fullscreen};
-    WindowKeys<KeysToGameAndSound> keys{gameKeys, fullScreen};
-    WindowKeys<SoundKeysOnly> soundKeys{replayKeys, fullScreen};
+    ScoresOverFrame scoresOverFrame(overlay, run, scores);
+    WindowKeys<KeysToGameAndSound> keys{gameKeys, display};
+    WindowKeys<SoundKeysOnly> soundKeys{replayKeys, display};
 
-    FramePacer pacer(counterFrequency(), presentWaitsForDisplay(renderer, window));
+    FramePacer pacer(counterFrequency(), display.presentWaitsForDisplay());
     FrameClock frameClock(counterFrequency());
     bool quit = false;
 
     while (!quit) {
-        showCanvas(*screen, texture, overlay, run.shown, scores);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        display.present(*screen, {&scoresOverFrame});
 
         if (replaying) {
             player.step(run);
@@ -309,7 +244,7 @@ int main(int argc, char* argv[]) {
     // unless the file is broken and must be left as it is.
     if (settingsKept) {
         Settings kept = saved;
-        if (fullScreen.on != settings.fullscreen) kept.fullscreen = fullScreen.on;
+        if (display.fullScreen != settings.fullscreen) kept.fullscreen = display.fullScreen;
         const std::string chosenDifficulty = difficultyName(difficultyMenu.chosen);
         if (!replaying && chosenDifficulty != settings.difficulty) {
             kept.difficulty = chosenDifficulty;
@@ -323,10 +258,7 @@ int main(int argc, char* argv[]) {
     // Everything is released on the way out, so that a leak checker sees a clean exit.
     delete game;
     delete screen;
-    setFatalErrorOwner(nullptr);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    display.close();
     SDL_Quit();
     return status;
 }

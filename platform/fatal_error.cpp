@@ -9,8 +9,8 @@ namespace {
 SDL_Window* owner = nullptr;
 }
 
-void setFatalErrorOwner(SDL_Window* window) {
-    owner = window;
+void setFatalErrorOwner(void* window) {
+    owner = static_cast<SDL_Window*>(window);
 }
 
 void fatalError(const char* message) {

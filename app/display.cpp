@@ -1,0 +1,129 @@
+#include "app/display.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "app/window_fit.h"
+#include "platform/fatal_error.h"
+
+namespace {
+
+constexpr int bytesPerPixel = 4;
+
+// What failed and SDL's reason, on one line.
+bool failWith(const char* what, std::string* error) {
+    *error = std::string(what) + ": " + SDL_GetError();
+    return false;
+}
+
+}  // namespace
+
+Display::~Display() {
+    close();
+}
+
+bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& settings,
+                   std::string* error) {
+    width = pictureWidth;
+    height = pictureHeight;
+    // The first window is the largest whole multiple of the picture that fits the usable area
+    // of the display, unless a scale was asked for.
+    int scale = settings.scale;
+    SDL_Rect usable;
+    if (scale == 0) {
+        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
+                    ? largestFittingScale(usable.w, usable.h, width, height, maxScale)
+                    : 1;
+    }
+    const int position = scale == 1 ? windowX : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window = SDL_CreateWindow("Zorvane", position, scale == 1 ? windowY : position, width * scale,
+                              height * scale, flags);
+    if (window == nullptr) return failWith("Cannot create the window", error);
+    setFatalErrorOwner(window);
+    fullScreen = settings.fullscreen;
+    if (fullScreen) SDL_ShowCursor(SDL_DISABLE);
+    // Read when the texture is created: sharp pixels unless smooth scaling was asked for.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.smooth ? "linear" : "nearest");
+
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) {
+        failWith("Cannot create a renderer", error);
+        close();
+        return false;
+    }
+    // The renderer scales the picture to the drawable area (in pixels, so high-DPI displays
+    // count their real pixels), keeps its shape and leaves black bars where the shapes differ.
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    SDL_RenderSetIntegerScale(renderer, settings.integerScale ? SDL_TRUE : SDL_FALSE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    if (texture == nullptr) {
+        failWith("Cannot create the screen texture", error);
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Display::close() {
+    if (window == nullptr) return;
+    setFatalErrorOwner(nullptr);
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+}
+
+// Vertical sync paces the loop only when the renderer really waits for a display of at most
+// 60 Hz; a software renderer (as under a virtual X server) does not wait at all.
+bool Display::presentWaitsForDisplay() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if ((info.flags & SDL_RENDERER_PRESENTVSYNC) == 0) return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0) {
+        return false;
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window, &mode) != 0) return false;
+    return mode.refresh_rate >= 50 && mode.refresh_rate <= 60;
+}
+
+void Display::present(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays) {
+    assert(frame.width == width && frame.height == height);
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &locked, &pitch) == 0 && locked != nullptr) {
+        // One block when the rows line up, else row by row.
+        const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+        auto* rows = static_cast<unsigned char*>(locked);
+        if (pitch == width * bytesPerPixel && frame.pitch == width) {
+            std::memcpy(rows, frame.pixels, rowBytes * height);
+        } else {
+            for (int32_t y = 0; y < height; ++y) {
+                std::memcpy(rows + static_cast<size_t>(y) * pitch,
+                            frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
+            }
+        }
+        for (FrameOverlay* overlay : overlays) {
+            overlay->draw(static_cast<uint32_t*>(locked), width, height, pitch / bytesPerPixel);
+        }
+        SDL_UnlockTexture(texture);
+    }
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+void Display::toggleFullScreen() {
+    if (SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        return;
+    fullScreen = !fullScreen;
+    SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
+}

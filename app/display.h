@@ -1,0 +1,56 @@
+// Display: the window the game is shown in, and the showing of each frame. Owns SDL's window, its
+// renderer and the streaming texture the frame is copied into. The picture fills the window with
+// its shape kept and black bars where the shapes differ; the window can be switched to desktop
+// full screen and back.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "app/frame_overlay.h"
+#include "app/settings.h"
+#include "render/canvas.h"
+
+class Display {
+public:
+    static constexpr int windowX = 100;  // where a window at 1x opens; larger ones are centred
+    static constexpr int windowY = 100;
+
+    int32_t width = 0;  // the picture's size, in pixels
+    int32_t height = 0;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;  // width x height: the frame with the overlays over it
+    // In desktop full screen; read at the end, so that a switch made while playing is kept.
+    bool fullScreen = false;
+
+    Display() = default;
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    // Opens the window for a width x height picture as the settings ask (scale, full screen,
+    // smooth or sharp pixels, whole multiples only), with its renderer and texture, and makes the
+    // window the owner of the fatal-error box. Call after SDL_Init(SDL_INIT_VIDEO). When the
+    // window, the renderer or the texture cannot be made, returns false with one line saying
+    // which and why in *error ("Cannot create the window: ..."), and leaves nothing open.
+    bool open(int32_t width, int32_t height, const Settings& settings, std::string* error);
+
+    // Releases the texture, the renderer and the window, in that order. Call before SDL_Quit
+    // (the destructor calls it too, too late for that); a closed display ignores it.
+    void close();
+
+    // Whether presenting waits for a display of at most 60 Hz, so that it paces the frame loop.
+    bool presentWaitsForDisplay() const;
+
+    // Copies the frame (width x height) into the texture, lets each overlay draw over the copy in
+    // the order given, and shows it scaled to the window.
+    void present(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays = {});
+
+    // Switches between the window and desktop full screen; the pointer hides in full screen.
+    // When the switch fails, nothing changes.
+    void toggleFullScreen();
+};

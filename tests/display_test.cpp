@@ -1,0 +1,222 @@
+// The display under SDL's dummy video driver with its software renderer, as a window shows
+// it: every pixel of the window read back after a present, the picture where it belongs with
+// black bars around it, the overlays over the copy in their order, and the full-screen switch.
+#include "app/display.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/frame_overlay.h"
+#include "app/settings.h"
+#include "render/canvas.h"
+
+namespace {
+
+constexpr int32_t pictureWidth = 800;
+constexpr int32_t pictureHeight = 600;
+constexpr uint32_t rgbMask = 0xFFFFFF;
+
+// Every pixel of the picture names its own place, and none is black.
+uint32_t patternAt(int32_t x, int32_t y) {
+    return 0xFF800000u | static_cast<uint32_t>(y) << 10 | static_cast<uint32_t>(x);
+}
+
+void fillPattern(Canvas* canvas) {
+    for (int32_t y = 0; y < canvas->height; ++y) {
+        for (int32_t x = 0; x < canvas->width; ++x) {
+            canvas->pixels[y * canvas->pitch + x] = patternAt(x, y);
+        }
+    }
+}
+
+// What the window shows, as 0xRRGGBB words, read from the surface the software renderer draws
+// on.
+struct WindowPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+WindowPixels readWindow(SDL_Window* window) {
+    WindowPixels read;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return read;
+    read.width = surface->w;
+    read.height = surface->h;
+    read.pixels.assign(static_cast<size_t>(read.width) * read.height, 0xDEADBEEF);
+    SDL_ConvertPixels(read.width, read.height, surface->format->format, surface->pixels,
+                      surface->pitch, SDL_PIXELFORMAT_ARGB8888, read.pixels.data(), read.width * 4);
+    for (uint32_t& pixel : read.pixels) pixel &= rgbMask;
+    return read;
+}
+
+// A filled rectangle over the frame, to show where and in which order overlays draw.
+class RectOverlay : public FrameOverlay {
+public:
+    RectOverlay(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
+        : x0(x0), y0(y0), x1(x1), y1(y1), colour(colour) {}
+    void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override {
+        sawWidth = width;
+        sawHeight = height;
+        for (int32_t y = y0; y < y1; ++y) {
+            for (int32_t x = x0; x < x1; ++x) pixels[y * pitch + x] = colour;
+        }
+    }
+    int32_t x0, y0, x1, y1;
+    uint32_t colour;
+    int32_t sawWidth = 0;
+    int32_t sawHeight = 0;
+};
+
+class DisplayTest : public testing::Test {
+protected:
+    Canvas frame{pictureWidth, pictureHeight};
+    Display display;
+
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        fillPattern(&frame);
+    }
+    void TearDown() override {
+        display.close();
+        SDL_Quit();
+    }
+
+    void open(const Settings& settings) {
+        std::string error;
+        ASSERT_TRUE(display.open(pictureWidth, pictureHeight, settings, &error)) << error;
+        EXPECT_FALSE(display.presentWaitsForDisplay());  // software rendering never waits
+    }
+};
+
+// The nearest source pixel of output place `at` within a picture of `length` output pixels
+// standing for `source` pixels.
+int32_t nearestSource(int32_t at, int32_t length, int32_t source) {
+    return static_cast<int32_t>((static_cast<int64_t>(at) * 2 + 1) * source / (2 * length));
+}
+
+TEST_F(DisplayTest, PictureFillsTheWindowWithItsShapeKeptAndBlackBarsAround) {
+    struct Case {
+        int windowWidth, windowHeight;
+        bool integerScale;
+        SDL_Rect picture;  // where the picture lands in the window
+    };
+    const Case cases[] = {
+        {800, 600, false, {0, 0, 800, 600}},        // 1x, one pixel for one
+        {1600, 1200, false, {0, 0, 1600, 1200}},    // 2x: each pixel a 2x2 block
+        {1000, 600, false, {100, 0, 800, 600}},     // too wide: bars left and right
+        {640, 760, false, {0, 140, 640, 480}},      // too tall and narrower: shrunk, bars above
+        {1920, 1080, false, {240, 0, 1440, 1080}},  // a full-HD desktop: 1.8x
+        {1920, 1080, true, {560, 240, 800, 600}},   // whole multiples only: still 1x there
+        {1700, 1300, true, {50, 50, 1600, 1200}},   // whole multiples only: 2x in the middle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) +
+                     (c.integerScale ? " whole multiples" : ""));
+        Settings settings;
+        settings.scale = 1;
+        settings.integerScale = c.integerScale;
+        open(settings);
+        SDL_SetWindowSize(display.window, c.windowWidth, c.windowHeight);
+        display.present(frame);
+        const WindowPixels shown = readWindow(display.window);
+        ASSERT_EQ(shown.width, c.windowWidth);
+        ASSERT_EQ(shown.height, c.windowHeight);
+        const bool wholeMultiple =
+            c.picture.w % pictureWidth == 0 && c.picture.h % pictureHeight == 0;
+        int wrong = 0;
+        for (int y = 0; y < shown.height && wrong < 10; ++y) {
+            for (int x = 0; x < shown.width && wrong < 10; ++x) {
+                const uint32_t pixel = shown.at(x, y);
+                const int px = x - c.picture.x;
+                const int py = y - c.picture.y;
+                const bool inside = px >= 0 && px < c.picture.w && py >= 0 && py < c.picture.h;
+                if (!inside) {
+                    if (pixel != 0) {
+                        ADD_FAILURE()
+                            << "bar pixel (" << x << ", " << y << ") is " << std::hex << pixel;
+                        ++wrong;
+                    }
+                    continue;
+                }
+                // Nearest: the pixel is one of the picture's own, from where it belongs (one
+                // pixel off either way at a scale that is not a whole multiple).
+                const int32_t wantX = nearestSource(px, c.picture.w, pictureWidth);
+                const int32_t wantY = nearestSource(py, c.picture.h, pictureHeight);
+                const int32_t sourceX = static_cast<int32_t>(pixel & 0x3FF);
+                const int32_t sourceY = static_cast<int32_t>((pixel >> 10) & 0x3FF);
+                const int32_t slack = wholeMultiple ? 0 : 1;
+                if ((pixel & 0x800000) == 0 || std::abs(sourceX - wantX) > slack ||
+                    std::abs(sourceY - wantY) > slack) {
+                    ADD_FAILURE() << "picture pixel (" << x << ", " << y << ") is " << std::hex
+                                  << pixel << ", not near " << std::dec << wantX << ", " << wantY;
+                    ++wrong;
+                }
+            }
+        }
+        display.close();
+    }
+}
+
+TEST_F(DisplayTest, OverlaysDrawOverTheCopyInTheirOrderAndLeaveTheFrameAlone) {
+    Settings settings;
+    settings.scale = 1;
+    open(settings);
+    RectOverlay first(100, 100, 300, 200, 0x00FF00);
+    RectOverlay second(200, 150, 400, 250, 0x0000FF);  // over part of the first
+    display.present(frame, {&first, &second});
+    EXPECT_EQ(first.sawWidth, pictureWidth);
+    EXPECT_EQ(second.sawHeight, pictureHeight);
+    const WindowPixels shown = readWindow(display.window);
+    ASSERT_EQ(shown.width, pictureWidth);
+    ASSERT_EQ(shown.height, pictureHeight);
+    int wrong = 0;
+    for (int32_t y = 0; y < pictureHeight && wrong < 10; ++y) {
+        for (int32_t x = 0; x < pictureWidth && wrong < 10; ++x) {
+            uint32_t want = patternAt(x, y) & rgbMask;
+            if (x >= 100 && x < 300 && y >= 100 && y < 200) want = 0x00FF00;
+            if (x >= 200 && x < 400 && y >= 150 && y < 250) want = 0x0000FF;
+            if (shown.at(x, y) != want) {
+                ADD_FAILURE() << "(" << x << ", " << y << ") is " << std::hex << shown.at(x, y)
+                              << ", not " << want;
+                ++wrong;
+            }
+        }
+    }
+    for (int32_t y = 0; y < pictureHeight; ++y) {
+        for (int32_t x = 0; x < pictureWidth; ++x) {
+            ASSERT_EQ(frame.pixels[y * frame.pitch + x], patternAt(x, y)) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(DisplayTest, FullScreenSwitchesToTheDesktopAndBackWithThePointerHidden) {
+    for (const bool startFull : {false, true}) {
+        SCOPED_TRACE(startFull ? "opened in full screen" : "opened in a window");
+        Settings settings;
+        settings.scale = 1;
+        settings.fullscreen = startFull;
+        open(settings);
+        for (int step = 0; step < 3; ++step) {
+            const bool full = (step % 2 == 0) == startFull;
+            EXPECT_EQ(display.fullScreen, full);
+            EXPECT_EQ((SDL_GetWindowFlags(display.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                          SDL_WINDOW_FULLSCREEN_DESKTOP,
+                      full);
+            EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), full ? SDL_DISABLE : SDL_ENABLE);
+            display.present(frame);
+            display.toggleFullScreen();
+        }
+        display.close();
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+}
+
+}  // namespace
