@@ -15,6 +15,7 @@
 #include "app/frame_clock.h"
 #include "app/frame_pacer.h"
 #include "app/game_run.h"
+#include "app/gamepad_router.h"
 #include "app/options.h"
 #include "app/replay_player.h"
 #include "app/score_keeper.h"
@@ -138,6 +139,10 @@ int main(int argc, char* argv[]) {
         SDL_Quit();
         return 1;
     }
+    // Gamepads are welcome, not needed: without them the keyboard alone plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "No gamepads: %s\n", SDL_GetError());
+    }
 
     Canvas* screen = new Canvas(screenWidth, screenHeight);
     if (screen->pixels == nullptr) {
@@ -183,6 +188,8 @@ int main(int argc, char* argv[]) {
     recording.seed = gameSeed;
     recording.pace = game->alienPace;
     GameRun run(game, options.recordPath.empty() ? nullptr : &recording);
+    // Pads plugged in before the start arrive as plugged in with the first events.
+    GamepadRouter gamepads(game);
     ReplayPlayer player(&replay);
     ScoreKeeper scores;
     scores.open(std::string(), !replaying);
@@ -212,7 +219,7 @@ int main(int argc, char* argv[]) {
             run.tick(frameClock.frameMs(counterNow()));
             difficultyMenu.drawOver(*screen);
 
-            quit = pumpEvents(keys);
+            quit = pumpEvents(keys, nullptr, &gamepads);
         }
         if (run.gameJustEnded) {
             scores.gameEnded(game->player->score, difficultyName(difficultyMenu.chosen),
@@ -258,6 +265,7 @@ int main(int argc, char* argv[]) {
     // Everything is released on the way out, so that a leak checker sees a clean exit.
     delete game;
     delete screen;
+    gamepads.closeAll();
     display.close();
     SDL_Quit();
     return status;
