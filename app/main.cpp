@@ -17,6 +17,8 @@
 #include "app/game_run.h"
 #include "app/gamepad_router.h"
 #include "app/options.h"
+#include "app/pause_control.h"
+#include "app/pause_overlay.h"
 #include "app/replay_player.h"
 #include "app/score_keeper.h"
 #include "app/score_overlay.h"
@@ -64,19 +66,22 @@ private:
 };
 
 // Keys go to the game (through the run, which records them) as before; on the title screen 1 to 4
-// also choose the difficulty; M also toggles the sound.
+// also choose the difficulty; M also toggles the sound; P and Pause pause play, and while paused
+// the game gets only the releases the pause lets through.
 struct KeysToGameAndSound {
     GameRun& run;
     DifficultyMenu& menu;
     SoundPlayer& sound;
+    PauseControl& pause;
     void keyDown(int32_t scancode) {
         sound.keyDown(scancode);
+        if (pause.keyDown(scancode, phaseOf(*run.game))) return;
         menu.keyDown(scancode);
         run.keyDown(scancode);
     }
     void keyUp(int32_t scancode) {
         sound.keyUp(scancode);
-        run.keyUp(scancode);
+        if (!pause.keyUp(scancode)) run.keyUp(scancode);
     }
 };
 
@@ -194,7 +199,11 @@ int main(int argc, char* argv[]) {
     ScoreKeeper scores;
     scores.open(std::string(), !replaying);
     ScoreOverlay overlay;
-    KeysToGameAndSound gameKeys{run, difficultyMenu, sound};
+    PauseControl pause;
+    PauseOverlay pauseOverlay;
+    // Start resumes a paused game, whatever paused it.
+    gamepads.paused = &pause.paused;
+    KeysToGameAndSound gameKeys{run, difficultyMenu, sound, pause};
     SoundKeysOnly replayKeys{sound};
     ScoresOverFrame scoresOverFrame(overlay, run, scores);
     WindowKeys<KeysToGameAndSound> keys{gameKeys, display};
@@ -205,7 +214,12 @@ int main(int argc, char* argv[]) {
     bool quit = false;
 
     while (!quit) {
-        display.present(*screen, {&scoresOverFrame});
+        // A paused game's frame is shown dimmed under "PAUSED".
+        if (pause.paused) {
+            display.present(*screen, {&scoresOverFrame, &pauseOverlay});
+        } else {
+            display.present(*screen, {&scoresOverFrame});
+        }
 
         if (replaying) {
             player.step(run);
@@ -215,11 +229,13 @@ int main(int argc, char* argv[]) {
             quit = pumpEvents(soundKeys) || player.finished();
         } else {
             // The game's timers run on the frame time: from the previous tick's start to this
-            // one's.
-            run.tick(frameClock.frameMs(counterNow()));
+            // one's. A paused game is not ticked.
+            pause.step(run, frameClock, counterNow());
             difficultyMenu.drawOver(*screen);
 
-            quit = pumpEvents(keys, nullptr, &gamepads);
+            bool focusLost = false;
+            quit = pumpEvents(keys, &focusLost, &gamepads);
+            if (focusLost) pause.focusLost(phaseOf(*game));
         }
         if (run.gameJustEnded) {
             scores.gameEnded(game->player->score, difficultyName(difficultyMenu.chosen),

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+#include "app/frame_overlay.h"
 #include "render/canvas.h"
 
-class PauseOverlay {
+class PauseOverlay : public FrameOverlay {
 public:
     static constexpr const char* word = "paused";
     static constexpr const char* hint = "press p to resume";
@@ -34,5 +35,5 @@ public:
     static int32_t hintTop(int32_t frameHeight);
 
     // Dims width x height pixels (rows pitch words apart) and draws the texts over them.
-    void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch);
+    void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
 };
