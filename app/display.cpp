@@ -16,6 +16,12 @@ bool failWith(const char* what, std::string* error) {
     return false;
 }
 
+// A renderer that draws with the processor, as under a virtual X server or without a graphics
+// driver.
+bool isSoftware(const SDL_RendererInfo& info) {
+    return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+}
+
 }  // namespace
 
 Display::~Display() {
@@ -54,11 +60,12 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
         close();
         return false;
     }
-    // The renderer scales the picture to the drawable area (in pixels, so high-DPI displays
-    // count their real pixels), keeps its shape and leaves black bars where the shapes differ.
-    SDL_RenderSetLogicalSize(renderer, width, height);
-    SDL_RenderSetIntegerScale(renderer, settings.integerScale ? SDL_TRUE : SDL_FALSE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    integerScale = settings.integerScale;
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && isSoftware(info);
+    outputKeepsFrames = software;
+    chooseScaling(software && !settings.smooth);
 
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 width, height);
@@ -70,12 +77,31 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
     return true;
 }
 
+void Display::chooseScaling(bool itself) {
+    scalesItself = itself;
+    if (itself) {
+        // The renderer copies one to one: no logical size, no scale.
+        SDL_RenderSetLogicalSize(renderer, 0, 0);
+        composed.resize(static_cast<size_t>(width) * height);
+        return;
+    }
+    if (outputTexture != nullptr) SDL_DestroyTexture(outputTexture);
+    outputTexture = nullptr;
+    scaler = NearestScaler();
+    // The renderer scales the picture to the drawable area (in pixels, so high-DPI displays
+    // count their real pixels), keeps its shape and leaves black bars where the shapes differ.
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    SDL_RenderSetIntegerScale(renderer, integerScale ? SDL_TRUE : SDL_FALSE);
+}
+
 void Display::close() {
     if (window == nullptr) return;
     setFatalErrorOwner(nullptr);
+    if (outputTexture != nullptr) SDL_DestroyTexture(outputTexture);
     if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
+    outputTexture = nullptr;
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
@@ -87,38 +113,106 @@ bool Display::presentWaitsForDisplay() const {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
     if ((info.flags & SDL_RENDERER_PRESENTVSYNC) == 0) return false;
-    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0) {
-        return false;
-    }
+    if (isSoftware(info)) return false;
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window, &mode) != 0) return false;
     return mode.refresh_rate >= 50 && mode.refresh_rate <= 60;
 }
 
+void Display::compose(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays,
+                      uint32_t* to, int32_t pitch) const {
+    // One block when the rows line up, else row by row.
+    const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+    if (pitch == width && frame.pitch == width) {
+        std::memcpy(to, frame.pixels, rowBytes * height);
+    } else {
+        for (int32_t y = 0; y < height; ++y) {
+            std::memcpy(to + static_cast<size_t>(y) * pitch,
+                        frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
+        }
+    }
+    for (FrameOverlay* overlay : overlays) overlay->draw(to, width, height, pitch);
+}
+
 void Display::present(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays) {
     assert(frame.width == width && frame.height == height);
+    if (scalesItself && presentScaledItself(frame, overlays)) return;
     void* locked = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, nullptr, &locked, &pitch) == 0 && locked != nullptr) {
-        // One block when the rows line up, else row by row.
-        const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
-        auto* rows = static_cast<unsigned char*>(locked);
-        if (pitch == width * bytesPerPixel && frame.pitch == width) {
-            std::memcpy(rows, frame.pixels, rowBytes * height);
-        } else {
-            for (int32_t y = 0; y < height; ++y) {
-                std::memcpy(rows + static_cast<size_t>(y) * pitch,
-                            frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
-            }
-        }
-        for (FrameOverlay* overlay : overlays) {
-            overlay->draw(static_cast<uint32_t*>(locked), width, height, pitch / bytesPerPixel);
-        }
+        compose(frame, overlays, static_cast<uint32_t*>(locked), pitch / bytesPerPixel);
         SDL_UnlockTexture(texture);
     }
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+}
+
+bool Display::fitOutputTexture() {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return false;
+    if (outputTexture != nullptr && outputWidth == scaler.outputWidth &&
+        outputHeight == scaler.outputHeight) {
+        return true;
+    }
+    if (outputTexture != nullptr) SDL_DestroyTexture(outputTexture);
+    // In the window's own format where it is one of the two the frame can be copied into as it
+    // is, so that the renderer's copy is a plain copy too.
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+    const Uint32 format = windowFormat == static_cast<Uint32>(SDL_PIXELFORMAT_RGB888)
+                              ? windowFormat
+                              : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    outputTexture =
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, outputWidth, outputHeight);
+    if (outputTexture == nullptr) return false;
+    scaler.fit(width, height, outputWidth, outputHeight, integerScale);
+    barsShown = false;
+    // The bars are drawn once; each frame then writes only the picture.
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(outputTexture, nullptr, &locked, &pitch) != 0 || locked == nullptr) {
+        return false;
+    }
+    scaler.clearBars(static_cast<uint32_t*>(locked), pitch / bytesPerPixel);
+    SDL_UnlockTexture(outputTexture);
+    return true;
+}
+
+bool Display::presentScaledItself(const Canvas& frame,
+                                  std::initializer_list<FrameOverlay*> overlays) {
+    if (!fitOutputTexture()) {
+        // No texture of the output's size: the renderer scales from now on.
+        chooseScaling(false);
+        return false;
+    }
+    const SDL_Rect visible{scaler.left, scaler.top, scaler.right - scaler.left,
+                           scaler.bottom - scaler.top};
+    // At the picture's own size the frame goes straight into the texture; scaled, it is composed
+    // at its own size first, so that the overlays draw on the picture's pixels.
+    const bool oneToOne = scaler.outputWidth == width && scaler.outputHeight == height;
+    if (!oneToOne) compose(frame, overlays, composed.data(), width);
+    void* locked = nullptr;
+    int pitch = 0;
+    if (visible.w > 0 && visible.h > 0 &&
+        SDL_LockTexture(outputTexture, &visible, &locked, &pitch) == 0 && locked != nullptr) {
+        if (oneToOne) {
+            compose(frame, overlays, static_cast<uint32_t*>(locked), pitch / bytesPerPixel);
+        } else {
+            scaler.scale(composed.data(), width, static_cast<uint32_t*>(locked),
+                         pitch / bytesPerPixel);
+        }
+        SDL_UnlockTexture(outputTexture);
+    }
+    // A renderer that keeps its output from one frame to the next has the bars already.
+    if (outputKeepsFrames && barsShown) {
+        SDL_RenderCopy(renderer, outputTexture, &visible, &visible);
+    } else {
+        SDL_RenderCopy(renderer, outputTexture, nullptr, nullptr);
+        barsShown = true;
+    }
+    SDL_RenderPresent(renderer);
+    return true;
 }
 
 void Display::toggleFullScreen() {

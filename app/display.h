@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/frame_overlay.h"
+#include "app/nearest_scaler.h"
 #include "app/settings.h"
 #include "render/canvas.h"
 
@@ -26,6 +28,18 @@ public:
     SDL_Texture* texture = nullptr;  // width x height: the frame with the overlays over it
     // In desktop full screen; read at the end, so that a switch made while playing is kept.
     bool fullScreen = false;
+    bool integerScale = false;  // whole multiples of the picture only
+    // The display scales the picture itself, repeating its pixels into a texture of the output's
+    // size that the renderer copies one to one, rather than letting the renderer scale it. A
+    // software renderer scales several times slower than that; a graphics card scales for free.
+    bool scalesItself = false;
+    NearestScaler scaler;
+    std::vector<uint32_t> composed;  // the frame with the overlays over it, when scaling itself
+    SDL_Texture* outputTexture = nullptr;  // the output's size, when scaling itself
+    // The renderer's output keeps its pixels from one frame to the next, as a software renderer's
+    // does (it draws into the window's own pixels): the bars are then copied once, not each frame.
+    bool outputKeepsFrames = false;
+    bool barsShown = false;  // since the output texture was last made
 
     Display() = default;
     ~Display();
@@ -39,7 +53,11 @@ public:
     // which and why in *error ("Cannot create the window: ..."), and leaves nothing open.
     bool open(int32_t width, int32_t height, const Settings& settings, std::string* error);
 
-    // Releases the texture, the renderer and the window, in that order. Call before SDL_Quit
+    // Who scales the picture to the window: the display itself (nearest neighbour), or the
+    // renderer. open() chooses the display itself for a software renderer with sharp pixels.
+    void chooseScaling(bool itself);
+
+    // Releases the textures, the renderer and the window, in that order. Call before SDL_Quit
     // (the destructor calls it too, too late for that); a closed display ignores it.
     void close();
 
@@ -53,4 +71,14 @@ public:
     // Switches between the window and desktop full screen; the pointer hides in full screen.
     // When the switch fails, nothing changes.
     void toggleFullScreen();
+
+private:
+    // Copies the frame to `to` (rows pitch words apart) and lets the overlays draw over the copy.
+    void compose(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays, uint32_t* to,
+                 int32_t pitch) const;
+    // Makes the output texture the output's size, with its bars drawn. False when it cannot.
+    bool fitOutputTexture();
+    // Shows the frame scaled by the display itself; false, having given the scaling back to the
+    // renderer, when it cannot.
+    bool presentScaledItself(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays);
 };

@@ -116,84 +116,121 @@ TEST_F(DisplayTest, PictureFillsTheWindowWithItsShapeKeptAndBlackBarsAround) {
         {1920, 1080, false, {240, 0, 1440, 1080}},  // a full-HD desktop: 1.8x
         {1920, 1080, true, {560, 240, 800, 600}},   // whole multiples only: still 1x there
         {1700, 1300, true, {50, 50, 1600, 1200}},   // whole multiples only: 2x in the middle
+        {2500, 1900, true, {50, 50, 2400, 1800}},   // 3x
+        {3200, 2400, false, {0, 0, 3200, 2400}},    // 4x
+        {4100, 3000, true, {50, 0, 4000, 3000}},    // 5x
+        {700, 500, true, {-50, -50, 800, 600}},     // at least 1x: cut at the edges
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) +
-                     (c.integerScale ? " whole multiples" : ""));
-        Settings settings;
-        settings.scale = 1;
-        settings.integerScale = c.integerScale;
-        open(settings);
-        SDL_SetWindowSize(display.window, c.windowWidth, c.windowHeight);
-        display.present(frame);
-        const WindowPixels shown = readWindow(display.window);
-        ASSERT_EQ(shown.width, c.windowWidth);
-        ASSERT_EQ(shown.height, c.windowHeight);
-        const bool wholeMultiple =
-            c.picture.w % pictureWidth == 0 && c.picture.h % pictureHeight == 0;
-        int wrong = 0;
-        for (int y = 0; y < shown.height && wrong < 10; ++y) {
-            for (int x = 0; x < shown.width && wrong < 10; ++x) {
-                const uint32_t pixel = shown.at(x, y);
-                const int px = x - c.picture.x;
-                const int py = y - c.picture.y;
-                const bool inside = px >= 0 && px < c.picture.w && py >= 0 && py < c.picture.h;
-                if (!inside) {
-                    if (pixel != 0) {
+        for (const bool itself : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) +
+                         (c.integerScale ? " whole multiples" : "") +
+                         (itself ? ", scaled by the display" : ", scaled by the renderer"));
+            Settings settings;
+            settings.scale = 1;
+            settings.integerScale = c.integerScale;
+            open(settings);
+            display.chooseScaling(itself);
+            SDL_SetWindowSize(display.window, c.windowWidth, c.windowHeight);
+            // A white frame first: the pattern must replace all of it, and the bars stay black.
+            Canvas white(pictureWidth, pictureHeight);
+            white.clear(0xFFFFFFFF);
+            display.present(white);
+            display.present(frame);
+            const WindowPixels shown = readWindow(display.window);
+            ASSERT_EQ(shown.width, c.windowWidth);
+            ASSERT_EQ(shown.height, c.windowHeight);
+            const bool wholeMultiple =
+                c.picture.w % pictureWidth == 0 && c.picture.h % pictureHeight == 0;
+            int wrong = 0;
+            for (int y = 0; y < shown.height && wrong < 10; ++y) {
+                for (int x = 0; x < shown.width && wrong < 10; ++x) {
+                    const uint32_t pixel = shown.at(x, y);
+                    const int px = x - c.picture.x;
+                    const int py = y - c.picture.y;
+                    const bool inside = px >= 0 && px < c.picture.w && py >= 0 && py < c.picture.h;
+                    if (!inside) {
+                        if (pixel != 0) {
+                            ADD_FAILURE()
+                                << "bar pixel (" << x << ", " << y << ") is " << std::hex << pixel;
+                            ++wrong;
+                        }
+                        continue;
+                    }
+                    // Nearest: the pixel is one of the picture's own, from where it belongs. The
+                    // display samples the middle of each pixel; the renderer may be one pixel
+                    // off either way at a scale that is not a whole multiple.
+                    const int32_t wantX = nearestSource(px, c.picture.w, pictureWidth);
+                    const int32_t wantY = nearestSource(py, c.picture.h, pictureHeight);
+                    const int32_t sourceX = static_cast<int32_t>(pixel & 0x3FF);
+                    const int32_t sourceY = static_cast<int32_t>((pixel >> 10) & 0x3FF);
+                    const int32_t slack = wholeMultiple || itself ? 0 : 1;
+                    if ((pixel & 0x800000) == 0 || std::abs(sourceX - wantX) > slack ||
+                        std::abs(sourceY - wantY) > slack) {
                         ADD_FAILURE()
-                            << "bar pixel (" << x << ", " << y << ") is " << std::hex << pixel;
+                            << "picture pixel (" << x << ", " << y << ") is " << std::hex << pixel
+                            << ", not near " << std::dec << wantX << ", " << wantY;
                         ++wrong;
                     }
-                    continue;
-                }
-                // Nearest: the pixel is one of the picture's own, from where it belongs (one
-                // pixel off either way at a scale that is not a whole multiple).
-                const int32_t wantX = nearestSource(px, c.picture.w, pictureWidth);
-                const int32_t wantY = nearestSource(py, c.picture.h, pictureHeight);
-                const int32_t sourceX = static_cast<int32_t>(pixel & 0x3FF);
-                const int32_t sourceY = static_cast<int32_t>((pixel >> 10) & 0x3FF);
-                const int32_t slack = wholeMultiple ? 0 : 1;
-                if ((pixel & 0x800000) == 0 || std::abs(sourceX - wantX) > slack ||
-                    std::abs(sourceY - wantY) > slack) {
-                    ADD_FAILURE() << "picture pixel (" << x << ", " << y << ") is " << std::hex
-                                  << pixel << ", not near " << std::dec << wantX << ", " << wantY;
-                    ++wrong;
                 }
             }
+            display.close();
         }
-        display.close();
     }
 }
 
 TEST_F(DisplayTest, OverlaysDrawOverTheCopyInTheirOrderAndLeaveTheFrameAlone) {
-    Settings settings;
-    settings.scale = 1;
-    open(settings);
-    RectOverlay first(100, 100, 300, 200, 0x00FF00);
-    RectOverlay second(200, 150, 400, 250, 0x0000FF);  // over part of the first
-    display.present(frame, {&first, &second});
-    EXPECT_EQ(first.sawWidth, pictureWidth);
-    EXPECT_EQ(second.sawHeight, pictureHeight);
-    const WindowPixels shown = readWindow(display.window);
-    ASSERT_EQ(shown.width, pictureWidth);
-    ASSERT_EQ(shown.height, pictureHeight);
-    int wrong = 0;
-    for (int32_t y = 0; y < pictureHeight && wrong < 10; ++y) {
-        for (int32_t x = 0; x < pictureWidth && wrong < 10; ++x) {
-            uint32_t want = patternAt(x, y) & rgbMask;
-            if (x >= 100 && x < 300 && y >= 100 && y < 200) want = 0x00FF00;
-            if (x >= 200 && x < 400 && y >= 150 && y < 250) want = 0x0000FF;
-            if (shown.at(x, y) != want) {
-                ADD_FAILURE() << "(" << x << ", " << y << ") is " << std::hex << shown.at(x, y)
-                              << ", not " << want;
-                ++wrong;
+    for (const int32_t multiple : {1, 2}) {
+        for (const bool itself : {false, true}) {
+            SCOPED_TRACE(std::to_string(multiple) + "x, " +
+                         (itself ? "scaled by the display" : "scaled by the renderer"));
+            Settings settings;
+            settings.scale = multiple;
+            open(settings);
+            display.chooseScaling(itself);
+            RectOverlay first(100, 100, 300, 200, 0x00FF00);
+            RectOverlay second(200, 150, 400, 250, 0x0000FF);  // over part of the first
+            display.present(frame, {&first, &second});
+            EXPECT_EQ(first.sawWidth, pictureWidth);
+            EXPECT_EQ(second.sawHeight, pictureHeight);
+            const WindowPixels shown = readWindow(display.window);
+            ASSERT_EQ(shown.width, pictureWidth * multiple);
+            ASSERT_EQ(shown.height, pictureHeight * multiple);
+            int wrong = 0;
+            for (int32_t y = 0; y < shown.height && wrong < 10; ++y) {
+                for (int32_t x = 0; x < shown.width && wrong < 10; ++x) {
+                    const int32_t px = x / multiple;
+                    const int32_t py = y / multiple;
+                    uint32_t want = patternAt(px, py) & rgbMask;
+                    if (px >= 100 && px < 300 && py >= 100 && py < 200) want = 0x00FF00;
+                    if (px >= 200 && px < 400 && py >= 150 && py < 250) want = 0x0000FF;
+                    if (shown.at(x, y) != want) {
+                        ADD_FAILURE() << "(" << x << ", " << y << ") is " << std::hex
+                                      << shown.at(x, y) << ", not " << want;
+                        ++wrong;
+                    }
+                }
             }
+            for (int32_t y = 0; y < pictureHeight; ++y) {
+                for (int32_t x = 0; x < pictureWidth; ++x) {
+                    ASSERT_EQ(frame.pixels[y * frame.pitch + x], patternAt(x, y)) << x << ", " << y;
+                }
+            }
+            display.close();
         }
     }
-    for (int32_t y = 0; y < pictureHeight; ++y) {
-        for (int32_t x = 0; x < pictureWidth; ++x) {
-            ASSERT_EQ(frame.pixels[y * frame.pitch + x], patternAt(x, y)) << x << ", " << y;
-        }
+}
+
+// A software renderer scales slowly, so the display scales itself; filtered pixels are the
+// renderer's to make.
+TEST_F(DisplayTest, TheDisplayScalesItselfOnlyForSharpPixels) {
+    for (const bool smooth : {false, true}) {
+        Settings settings;
+        settings.scale = 1;
+        settings.smooth = smooth;
+        open(settings);
+        EXPECT_EQ(display.scalesItself, !smooth) << (smooth ? "smooth" : "sharp");
+        display.close();
     }
 }
 
