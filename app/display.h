@@ -1,7 +1,8 @@
 // Display: the window the game is shown in, and the showing of each frame. Owns SDL's window, its
-// renderer and the streaming texture the frame is copied into. The picture fills the window with
-// its shape kept and black bars where the shapes differ; the window can be switched to desktop
-// full screen and back.
+// renderer and the streaming textures the frame is copied into. The picture fills the window with
+// its shape kept and black bars where the shapes differ, scaled by the renderer or, when that is
+// faster, by the display itself; overlays draw over the copy. The window can be switched to
+// desktop full screen and back.
 #pragma once
 
 #include <SDL.h>
@@ -64,8 +65,8 @@ public:
     // Whether presenting waits for a display of at most 60 Hz, so that it paces the frame loop.
     bool presentWaitsForDisplay() const;
 
-    // Copies the frame (width x height) into the texture, lets each overlay draw over the copy in
-    // the order given, and shows it scaled to the window.
+    // Copies the frame (width x height), lets each overlay draw over the copy in the order given,
+    // and shows it scaled to the window. The frame itself is only read.
     void present(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays = {});
 
     // Switches between the window and desktop full screen; the pointer hides in full screen.
