@@ -231,6 +231,7 @@ int main(int argc, char* argv[]) {
             // The game's timers run on the frame time: from the previous tick's start to this
             // one's. A paused game is not ticked.
             pause.step(run, frameClock, counterNow());
+            sound.setPaused(pause.paused);
             difficultyMenu.drawOver(*screen);
 
             bool focusLost = false;

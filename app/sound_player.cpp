@@ -68,6 +68,7 @@ bool openDevice(SoundPlayer* counted) {
 SoundPlayer::SoundPlayer()
     : playing(false),
       muted(false),
+      paused(false),
       volume(maxVolume),
       sampleRate(0),
       channels(0),
@@ -191,6 +192,17 @@ void SoundPlayer::setMuted(bool mute) {
 void SoundPlayer::setVolume(int32_t newVolume) {
     volume = std::clamp(newVolume, 0, maxVolume);
     if (playing) Mix_MasterVolume(volume * MIX_MAX_VOLUME / maxVolume);
+}
+
+void SoundPlayer::setPaused(bool pause) {
+    if (pause == paused) return;
+    paused = pause;
+    if (!playing) return;
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
 }
 
 void SoundPlayer::keyDown(int32_t scancode) {

@@ -21,6 +21,7 @@ public:
 
     bool playing;  // a device is open
     bool muted;
+    bool paused;     // what plays is held, to go on where it stopped
     int32_t volume;  // 0 to maxVolume
     int32_t sampleRate;
     int32_t channels;
@@ -58,6 +59,9 @@ public:
     int64_t framesMixed() const;
     void setMuted(bool mute);
     void setVolume(int32_t newVolume);
+    // Holds every sound where it is while the game is paused and lets them go on after; called
+    // every frame, it acts only on a change.
+    void setPaused(bool pause);
     // M toggles the sound; every other key is left alone.
     void keyDown(int32_t scancode);
     void keyUp(int32_t scancode);

@@ -391,9 +391,9 @@ TEST_F(OsThreadTest, ABodyThatSuspendsItselfIsResumedByAnotherThread) {
     ASSERT_TRUE(thread.start());
     int resumed = 0;
     while (resumed < 50) {
-        // Waits until the body has stopped itself, then lets it go.
-        const int asked = thread.ownSuspensions.load();
-        ASSERT_TRUE(waitUntil([&] { return thread.ownSuspensions.load() > asked; }));
+        // Waits until the body has stopped itself once more than it was let go, then lets it go.
+        // (Not "once more than when last looked": a body let go may stop again before the look.)
+        ASSERT_TRUE(waitUntil([&] { return thread.ownSuspensions.load() > resumed; }));
         while (!thread.resume()) std::this_thread::yield();
         ++resumed;
     }

@@ -108,6 +108,20 @@ TEST_F(SoundPlayerTest, MuteStopsEverythingAndTheMKeyTogglesOncePerPress) {
     EXPECT_EQ(events.count, 0);
 }
 
+TEST_F(SoundPlayerTest, APauseHoldsWhatPlaysAndResumingLetsItGoOn) {
+    player.play(SoundEffect::GameOver);
+    player.play(SoundEffect::ShipHit);
+    ASSERT_EQ(Mix_Playing(-1), 2);
+    player.setPaused(true);
+    EXPECT_EQ(Mix_Paused(-1), 2) << "both held";
+    EXPECT_EQ(Mix_Playing(-1), 2) << "held, not stopped";
+    player.setPaused(true);  // every paused frame says so again
+    EXPECT_EQ(Mix_Paused(-1), 2);
+    player.setPaused(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_EQ(Mix_Playing(-1), 2) << "both go on where they stopped";
+}
+
 TEST_F(SoundPlayerTest, VolumeIsKeptInItsRangeAndSetsTheMastersVolume) {
     const struct {
         int32_t asked;
