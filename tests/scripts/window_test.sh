@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # The window as a player handles it: resized, the picture fills it with its shape kept and black
-# bars on the sides that are too long; F11 under a window manager goes to full screen (the whole
-# display filled) and back; a switch made during play is remembered in the settings file.
+# bars on the sides that are too long, with the renderer SDL picks and with its software renderer
+# (where the program scales the picture itself); F11 under a window manager goes to full screen
+# (the whole display filled) and back; a switch made during play is remembered in the settings file.
 # Usage: bash tests/scripts/window_test.sh /path/to/zorvane   (from the repository root)
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
 require_program "$@"
 
 start_xvfb
-start_game "$PWD"
-window=$(find_window Zorvane 20)
-[ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
-# The whole window on the 1024x768 display, so that screenshots see all of it.
-timeout 10 xdotool windowmove "$window" 0 0 || fail "xdotool windowmove failed"
+
+# Starts a game (with the given options) and puts its whole window on the 1024x768 display, so
+# that screenshots see all of it.
+start_windowed_game() {
+    start_game "$PWD" "$ZORVANE" "$@"
+    window=$(find_window Zorvane 20)
+    [ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+    timeout 10 xdotool windowmove "$window" 0 0 || fail "xdotool windowmove failed"
+}
+start_windowed_game
 
 geometry_of() {
     xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
@@ -51,17 +57,32 @@ expect_area() {
     fi
 }
 
-check "a wide window: the picture at full height in the middle, bars left and right"
-resize_and_shoot 1000 600 wide
-expect_area wide bar 0 100 0 600
-expect_area wide picture 102 898 380 600
-expect_area wide bar 900 1000 0 600
+# Resizes the window and checks where the picture and the bars land.
+check_bars() {
+    check "$1: a wide window: the picture at full height in the middle, bars left and right"
+    resize_and_shoot 1000 600 wide
+    expect_area wide bar 0 100 0 600
+    expect_area wide picture 102 898 380 600
+    expect_area wide bar 900 1000 0 600
 
-check "a tall window: the picture at full width, scaled to 640x480, bars above and below"
-resize_and_shoot 640 760 tall
-expect_area tall bar 0 640 0 140
-expect_area tall picture 0 640 400 620
-expect_area tall bar 0 640 620 760
+    check "$1: a tall window: the picture at full width, scaled to 640x480, bars above and below"
+    resize_and_shoot 640 760 tall
+    expect_area tall bar 0 640 0 140
+    expect_area tall picture 0 640 400 620
+    expect_area tall bar 0 640 620 760
+}
+
+check_bars "the renderer SDL picks"
+timeout 10 xdotool keydown --window "$window" Escape || fail "xdotool could not send Escape"
+wait_for_exit 10
+timeout 10 xdotool keyup Escape
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
+
+# SDL's software renderer, as without a graphics driver: the program then scales the picture
+# itself. The rest of the test, full screen included, plays on it.
+export SDL_RENDER_DRIVER=software
+start_windowed_game
+check_bars "the software renderer"
 
 check "F11 under a window manager fills the display, and F11 again gives the window back"
 openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
