@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Takes screenshots of the real program under Xvfb: the title screen and a moment of play, as
-# title.png and play.png in the output folder, by default a new temporary one (printed at the
-# end). The README's pictures in tools/screenshots/ change only when that folder is named. Run
-# from anywhere after a build, e.g.
+# Takes screenshots of the real program under Xvfb: the title screen, a moment of play and that
+# moment paused, as title.png, play.png and paused.png in the output folder, by default a new
+# temporary one (printed at the end). The README's pictures in tools/screenshots/ change only
+# when that folder is named. Run from anywhere after a build, e.g.
 #   bash tools/screenshots.sh build/zorvane                     # into a temporary folder
 #   bash tools/screenshots.sh build/zorvane tools/screenshots   # replaces the README's pictures
 set -euo pipefail
@@ -40,6 +40,11 @@ for direction in Left Right; do
 done
 screenshot "$window" play
 cp "$scratch/play.png" "$output/play.png"
+xdotool key --window "$window" p
+sleep 0.5
+screenshot "$window" paused
+cp "$scratch/paused.png" "$output/paused.png"
 xdotool keydown --window "$window" Escape
 wait_for_exit 10
-echo "wrote $output/title.png and $output/play.png"
+xdotool keyup Escape
+echo "wrote title.png, play.png and paused.png in $output"
