@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes screenshots of the real program under Xvfb: the title screen, a moment of play and a
-# moment later, paused, as title.png, play.png and paused.png in the output folder, by default a new
-# temporary one (printed at the end). The README's pictures in tools/screenshots/ change only
+# moment later, paused, as title.png, play.png and paused.png in the output folder, by default a
+# new temporary one (printed at the end). The README's pictures in tools/screenshots/ change only
 # when that folder is named. Run from anywhere after a build, e.g.
 #   bash tools/screenshots.sh build/zorvane                     # into a temporary folder
 #   bash tools/screenshots.sh build/zorvane tools/screenshots   # replaces the README's pictures
