@@ -15,6 +15,7 @@
 
 #include "app/display.h"
 #include "app/settings.h"
+#include "bench/memcpy_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "render/canvas.h"
 
@@ -72,15 +73,7 @@ void presentScaledItself(benchmark::State& state) {
 }
 
 void copyWindow(benchmark::State& state) {
-    const size_t bytes = static_cast<size_t>(windowBytes(state));
-    std::vector<uint32_t> source(bytes / 4, 0x123456);
-    std::vector<uint32_t> destination(bytes / 4);
-    for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), bytes);
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    copyBytes(state, static_cast<size_t>(windowBytes(state)));
 }
 
 // The machine is shared, so each figure is the median of several runs.

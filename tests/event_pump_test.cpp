@@ -13,6 +13,7 @@
 #include "game/player_ship.h"
 #include "tests/support/key_dice.h"
 #include "tests/support/key_events.h"
+#include "tests/support/key_recorder.h"
 #include "tests/support/play_session.h"
 
 namespace {
@@ -29,27 +30,7 @@ static_assert(sameNumber(scancodeReturn, SDL_SCANCODE_RETURN) &&
               sameNumber(scancodeKeypadEnter, SDL_SCANCODE_KP_ENTER) &&
               sameNumber(scancodeM, SDL_SCANCODE_M));
 
-struct KeyEvent {
-    bool down;
-    int32_t scancode;
-    bool operator==(const KeyEvent& other) const {
-        return down == other.down && scancode == other.scancode;
-    }
-};
-
-// Takes keys like the Game does and remembers them, passing them on to a game if it has one.
-struct KeyRecorder {
-    std::vector<KeyEvent> seen;
-    Game* game = nullptr;
-    void keyDown(int32_t scancode) {
-        seen.push_back({true, scancode});
-        if (game != nullptr) game->keyDown(scancode);
-    }
-    void keyUp(int32_t scancode) {
-        seen.push_back({false, scancode});
-        if (game != nullptr) game->keyUp(scancode);
-    }
-};
+using KeyEvent = KeyRecorder::Event;
 
 class EventPumpTest : public testing::Test {
 protected:

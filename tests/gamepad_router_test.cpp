@@ -16,37 +16,14 @@
 #include "game/keys.h"
 #include "game/player_ship.h"
 #include "tests/support/key_events.h"
+#include "tests/support/key_recorder.h"
 #include "tests/support/play_session.h"
 
 namespace {
 
 constexpr int32_t scancodeP = SDL_SCANCODE_P;
 
-struct KeyEvent {
-    bool down;
-    int32_t scancode;
-    bool operator==(const KeyEvent& other) const {
-        return down == other.down && scancode == other.scancode;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const KeyEvent& key) {
-    return out << (key.down ? "down " : "up ") << key.scancode;
-}
-
-// Takes keys like the Game does, remembers them and passes them on to the game.
-struct KeyRecorder {
-    std::vector<KeyEvent> seen;
-    Game* game = nullptr;
-    void keyDown(int32_t scancode) {
-        seen.push_back({true, scancode});
-        if (game != nullptr) game->keyDown(scancode);
-    }
-    void keyUp(int32_t scancode) {
-        seen.push_back({false, scancode});
-        if (game != nullptr) game->keyUp(scancode);
-    }
-};
+using KeyEvent = KeyRecorder::Event;
 
 // A controller plugged in through SDL's virtual joysticks: SDL gives it a controller mapping in
 // which button i is controller button i and axis 0 is the left stick's x.
