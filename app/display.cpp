@@ -22,6 +22,31 @@ bool isSoftware(const SDL_RendererInfo& info) {
     return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
 }
 
+// The names OpenGL gives its rasterisers that run on the processor (Mesa's, as under a virtual X
+// server or without a graphics driver).
+constexpr const char* softwareRasterisers[] = {"llvmpipe", "softpipe", "Software Rasterizer",
+                                               "swrast"};
+constexpr unsigned glRendererName = 0x1F01;  // GL_RENDERER
+
+// Whether the renderer draws through an OpenGL that the processor runs. Such an OpenGL scales and
+// shows each frame at several times the processor's cost of a software renderer that hands its
+// pixels straight to the window system.
+bool drawsWithSoftwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    // The renderer's context is current once it is made.
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(glRendererName) : nullptr;
+    if (name == nullptr) return false;
+    for (const char* rasteriser : softwareRasterisers) {
+        if (std::strstr(reinterpret_cast<const char*>(name), rasteriser) != nullptr) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Display::~Display() {
@@ -42,18 +67,42 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
                     : 1;
     }
     const int position = scale == 1 ? windowX : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+    // Named and shown once its renderer is settled, which may take a second window.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window = SDL_CreateWindow("Zorvane", position, scale == 1 ? windowY : position, width * scale,
-                              height * scale, flags);
+    const auto createWindow = [&] {
+        return SDL_CreateWindow("", position, scale == 1 ? windowY : position, width * scale,
+                                height * scale, flags);
+    };
+    window = createWindow();
     if (window == nullptr) return failWith("Cannot create the window", error);
+    // Read when the texture is created: sharp pixels unless smooth scaling was asked for.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.smooth ? "linear" : "nearest");
+    // A software renderer hands its pixels straight to the window system, not through an OpenGL
+    // texture of the window's size (SDL's default where OpenGL is at hand), which costs several
+    // times more where the processor runs that OpenGL too. The variable of the same name wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Without a graphics driver an OpenGL renderer is the processor's work all the same, at
+    // several times the cost of the software renderer with the display scaling the picture
+    // itself; with sharp pixels, and unless a renderer was asked for by name, the software
+    // renderer it is, in a window that has never had an OpenGL context.
+    if (renderer != nullptr && !settings.smooth && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+        drawsWithSoftwareOpenGl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        renderer = nullptr;
+        window = createWindow();
+        if (window == nullptr) return failWith("Cannot create the window", error);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     setFatalErrorOwner(window);
     fullScreen = settings.fullscreen;
     if (fullScreen) SDL_ShowCursor(SDL_DISABLE);
-    // Read when the texture is created: sharp pixels unless smooth scaling was asked for.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.smooth ? "linear" : "nearest");
-
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Named only now, so that nothing looking for the game's window finds one about to go.
+    SDL_SetWindowTitle(window, "Zorvane");
+    SDL_ShowWindow(window);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) {
         failWith("Cannot create a renderer", error);
@@ -105,6 +154,13 @@ void Display::close() {
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
+}
+
+std::string Display::describe() const {
+    SDL_RendererInfo info;
+    const char* name = SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "unknown";
+    return std::string(name) + " renderer, the picture scaled by " +
+           (scalesItself ? "the display" : "the renderer");
 }
 
 // Vertical sync paces the loop only when the renderer really waits for a display of at most

@@ -49,9 +49,11 @@ public:
 
     // Opens the window for a width x height picture as the settings ask (scale, full screen,
     // smooth or sharp pixels, whole multiples only), with its renderer and texture, and makes the
-    // window the owner of the fatal-error box. Call after SDL_Init(SDL_INIT_VIDEO). When the
-    // window, the renderer or the texture cannot be made, returns false with one line saying
-    // which and why in *error ("Cannot create the window: ..."), and leaves nothing open.
+    // window the owner of the fatal-error box. Where OpenGL is run by the processor, as without a
+    // graphics driver, it takes SDL's software renderer instead, unless smooth pixels or a
+    // renderer by name (SDL_RENDER_DRIVER) were asked for. Call after SDL_Init(SDL_INIT_VIDEO).
+    // When the window, the renderer or the texture cannot be made, returns false with one line
+    // saying which and why in *error ("Cannot create the window: ..."), and leaves nothing open.
     bool open(int32_t width, int32_t height, const Settings& settings, std::string* error);
 
     // Who scales the picture to the window: the display itself (nearest neighbour), or the
@@ -61,6 +63,9 @@ public:
     // Releases the textures, the renderer and the window, in that order. Call before SDL_Quit
     // (the destructor calls it too, too late for that); a closed display ignores it.
     void close();
+
+    // How frames are shown, on one line: the renderer's name and who scales the picture.
+    std::string describe() const;
 
     // Whether presenting waits for a display of at most 60 Hz, so that it paces the frame loop.
     bool presentWaitsForDisplay() const;

@@ -165,6 +165,7 @@ int main(int argc, char* argv[]) {
         SDL_Quit();
         return 1;
     }
+    std::printf("display: %s\n", display.describe().c_str());
 
     // Where the pictures are read from; when nowhere has them, the first picture's error says
     // where it looked.

@@ -186,6 +186,16 @@ expect_text() {
     [ "$wrong" -eq 0 ] || fail "\"$text\" is not drawn at ($left, $top) of the $name screenshot"
 }
 
+# Quits the game with Escape and waits at most the given number of seconds (10 by default) for it
+# to end, setting exit_status. The key is pressed on the window, and released only once the game
+# has gone: the game quits on the press, and a release sent to its window may find it gone. The
+# release goes to the X server's keyboard, or the next game on this server would find Escape held.
+quit_with_escape() {
+    timeout 10 xdotool keydown --window "$window" Escape || fail "xdotool could not send Escape"
+    wait_for_exit "${1:-10}"
+    timeout 10 xdotool keyup Escape
+}
+
 # Starts the game in the given folder (as start_game) and checks the title screen as a player sees
 # it ("Press start" drawn over the backdrop), then that Escape quits with exit status 0.
 expect_title_then_escape() {

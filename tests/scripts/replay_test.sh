@@ -69,8 +69,7 @@ for key in Left Right space Left space; do
     timeout 10 xdotool keyup --window "$window" "$key"
 done
 sleep 1.5
-timeout 10 xdotool key --window "$window" Escape || fail "xdotool could not send Escape"
-wait_for_exit 20
+quit_with_escape 20
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 grep -q "Recorded [0-9]* frames to $scratch/played.replay" "$scratch/stdout" ||
     fail "no word of the recording: $(cat "$scratch/stdout")"

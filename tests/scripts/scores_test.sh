@@ -29,8 +29,7 @@ open_game() {
 }
 
 quit_game() {
-    timeout 10 xdotool key --window "$window" Escape || fail "xdotool could not send Escape"
-    wait_for_exit 20
+    quit_with_escape 20
     [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 }
 

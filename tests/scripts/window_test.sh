@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window as a player handles it: resized, the picture fills it with its shape kept and black
-# bars on the sides that are too long, with the renderer SDL picks and with its software renderer
-# (where the program scales the picture itself); F11 under a window manager goes to full screen
+# bars on the sides that are too long, with OpenGL (where the renderer scales) and with SDL's
+# software renderer, which the program takes where the processor would run OpenGL (and then
+# scales the picture itself); F11 under a window manager goes to full screen
 # (the whole display filled) and back; a switch made during play is remembered in the settings file.
 # Usage: bash tests/scripts/window_test.sh /path/to/zorvane   (from the repository root)
 # shellcheck source-path=SCRIPTDIR
@@ -72,16 +73,27 @@ check_bars() {
     expect_area tall bar 0 640 620 760
 }
 
-check_bars "the renderer SDL picks"
+# Fails unless the program says it shows its frames as given.
+expect_display() {
+    timeout 10 sh -c "until grep -q '^display: ' '$scratch/stdout'; do sleep 0.1; done"
+    grep -qx "display: $1" "$scratch/stdout" ||
+        fail "not \"display: $1\": $(grep '^display: ' "$scratch/stdout")"
+}
+
+# OpenGL asked for by name, as with a graphics card: the renderer scales the picture.
+SDL_RENDER_DRIVER=opengl start_windowed_game
+expect_display "opengl renderer, the picture scaled by the renderer"
+check_bars "OpenGL"
 timeout 10 xdotool keydown --window "$window" Escape || fail "xdotool could not send Escape"
 wait_for_exit 10
 timeout 10 xdotool keyup Escape
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 
-# SDL's software renderer, as without a graphics driver: the program then scales the picture
-# itself. The rest of the test, full screen included, plays on it.
-export SDL_RENDER_DRIVER=software
+# Left to itself, the program finds the virtual X server's OpenGL run by the processor and takes
+# SDL's software renderer, scaling the picture itself. The rest of the test, full screen
+# included, plays on it.
 start_windowed_game
+expect_display "software renderer, the picture scaled by the display"
 check_bars "the software renderer"
 
 check "F11 under a window manager fills the display, and F11 again gives the window back"
