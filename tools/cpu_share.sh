@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures how much of one core the real program takes while a game plays under Xvfb (no graphics
-# card: the renderer draws with the processor): in a window at 1x and in full screen on a
-# 1920x1080 display, with the renderer SDL picks and with SDL's software renderer (where the
-# program scales the picture itself). Prints one line a case. Run from anywhere after a build:
+# card: whatever draws, the processor does it): in a window at 1x and in full screen on a
+# 1920x1080 display, with the renderer the program picks (SDL's software renderer here, the
+# program scaling the picture itself) and with OpenGL asked for by name (Mesa's, on the
+# processor). Prints one line a case. Run from anywhere after a build:
 #   bash tools/cpu_share.sh [build/zorvane] [seconds measured, 10 by default]
 set -euo pipefail
 program=${1:-build/zorvane}
@@ -34,9 +35,9 @@ measure() {
     after=$(cpu_ticks "$game_pid")
     ticks=$(getconf CLK_TCK)
     awk -v label="$label" -v geometry="$geometry" -v used=$((after - before)) -v ticks="$ticks" \
-        -v seconds="$seconds" -v renderer="${SDL_RENDER_DRIVER:-as SDL picks}" \
-        'BEGIN { printf "%-28s %-10s %-14s %5.1f%% of a core\n", label, geometry, renderer,
-                 100 * used / ticks / seconds }'
+        -v seconds="$seconds" -v shown="$(sed -n 's/^display: //p' "$scratch/stdout")" \
+        'BEGIN { printf "%-14s %-10s %5.1f%% of a core  (%s)\n", label, geometry,
+                 100 * used / ticks / seconds, shown }'
     xdotool keydown --window "$window" Escape
     wait_for_exit 10
     xdotool keyup Escape
@@ -59,7 +60,7 @@ start_xvfb_sized() {
 }
 
 start_xvfb_sized
-for renderer in "" software; do
+for renderer in "" opengl; do
     if [ -n "$renderer" ]; then export SDL_RENDER_DRIVER=$renderer; else unset SDL_RENDER_DRIVER; fi
     measure "window at 1x" --windowed --scale 1
     measure "full screen" --fullscreen
