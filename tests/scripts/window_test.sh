@@ -25,15 +25,21 @@ geometry_of() {
     xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# Waits until the window has the given size, then screenshots it.
-resize_and_shoot() {
-    local width=$1 height=$2 name=$3 tries=0
-    timeout 10 xdotool windowsize "$window" "$width" "$height" || fail "xdotool windowsize failed"
-    until [ "$(geometry_of "$window")" = "${width}x$height" ]; do
+# Waits (at most 5 s) until the window has the size WIDTHxHEIGHT; fails saying WHEN otherwise.
+wait_for_geometry() {
+    local want=$1 when=$2 tries=0
+    until [ "$(geometry_of "$window")" = "$want" ]; do
         tries=$((tries + 1))
-        [ "$tries" -lt 50 ] || fail "the window stays $(geometry_of "$window"), not ${width}x$height"
+        [ "$tries" -lt 50 ] || fail "$when the window is $(geometry_of "$window"), not $want"
         sleep 0.1
     done
+}
+
+# Resizes the window, waits until it has the given size, then screenshots it.
+resize_and_shoot() {
+    local width=$1 height=$2 name=$3
+    timeout 10 xdotool windowsize "$window" "$width" "$height" || fail "xdotool windowsize failed"
+    wait_for_geometry "${width}x$height" "resized,"
     sleep 1  # frames drawn at the new size
     screenshot "$window" "$name"
 }
@@ -104,22 +110,12 @@ sleep 1
 resize_and_shoot 800 600 before
 timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
 timeout 10 xdotool key --window "$window" F11 || fail "xdotool could not press F11"
-tries=0
-until [ "$(geometry_of "$window")" = 1024x768 ]; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 50 ] || fail "after F11 the window is $(geometry_of "$window"), not 1024x768"
-    sleep 0.1
-done
+wait_for_geometry 1024x768 "after F11"
 sleep 1
 screenshot "$window" full
 expect_area full picture 0 1024 500 768
 timeout 10 xdotool key --window "$window" F11 || fail "xdotool could not press F11"
-tries=0
-until [ "$(geometry_of "$window")" = 800x600 ]; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 50 ] || fail "after F11 again the window is $(geometry_of "$window"), not 800x600"
-    sleep 0.1
-done
+wait_for_geometry 800x600 "after F11 again"
 
 check "full screen chosen during play is kept in the settings file at the end"
 timeout 10 xdotool key --window "$window" F11 || fail "xdotool could not press F11"
