@@ -85,12 +85,19 @@ struct KeysToGameAndSound {
     }
 };
 
-// While a replay is shown the player's keys do not reach the game; M still toggles the sound and
-// Escape still quits.
-struct SoundKeysOnly {
+// While a replay is shown the player's keys do not reach the game; M still toggles the sound,
+// Escape still quits, and P and Pause pause the showing on any screen.
+struct ReplayKeys {
     SoundPlayer& sound;
-    void keyDown(int32_t scancode) { sound.keyDown(scancode); }
-    void keyUp(int32_t scancode) { sound.keyUp(scancode); }
+    PauseControl& pause;
+    void keyDown(int32_t scancode) {
+        sound.keyDown(scancode);
+        pause.keyDown(scancode, ScreenPhase::Play);
+    }
+    void keyUp(int32_t scancode) {
+        sound.keyUp(scancode);
+        pause.keyUp(scancode);
+    }
 };
 
 // F11 and Alt+Return switch full screen and do not reach the keys' target; the rest do.
@@ -205,10 +212,10 @@ int main(int argc, char* argv[]) {
     // Start resumes a paused game, whatever paused it.
     gamepads.paused = &pause.paused;
     KeysToGameAndSound gameKeys{run, difficultyMenu, sound, pause};
-    SoundKeysOnly replayKeys{sound};
+    ReplayKeys replayKeys{sound, pause};
     ScoresOverFrame scoresOverFrame(overlay, run, scores);
     WindowKeys<KeysToGameAndSound> keys{gameKeys, display};
-    WindowKeys<SoundKeysOnly> soundKeys{replayKeys, display};
+    WindowKeys<ReplayKeys> keysWhileReplaying{replayKeys, display};
 
     FramePacer pacer(counterFrequency(), display.presentWaitsForDisplay());
     FrameClock frameClock(counterFrequency());
@@ -223,22 +230,24 @@ int main(int argc, char* argv[]) {
         }
 
         if (replaying) {
-            player.step(run);
-            if (player.divergedAt == player.nextFrame) {
-                std::fprintf(stderr, "Replay diverged at frame %zu\n", player.nextFrame);
+            if (!pause.paused) {
+                player.step(run);
+                if (player.divergedAt == player.nextFrame) {
+                    std::fprintf(stderr, "Replay diverged at frame %zu\n", player.nextFrame);
+                }
             }
-            quit = pumpEvents(soundKeys) || player.finished();
+            quit = pumpEvents(keysWhileReplaying) || player.finished();
         } else {
             // The game's timers run on the frame time: from the previous tick's start to this
             // one's. A paused game is not ticked.
             pause.step(run, frameClock, counterNow());
-            sound.setPaused(pause.paused);
             difficultyMenu.drawOver(*screen);
 
             bool focusLost = false;
             quit = pumpEvents(keys, &focusLost, &gamepads);
             if (focusLost) pause.focusLost(phaseOf(*game));
         }
+        sound.setPaused(pause.paused);
         if (run.gameJustEnded) {
             scores.gameEnded(game->player->score, difficultyName(difficultyMenu.chosen),
                              run.secondsPlayed());

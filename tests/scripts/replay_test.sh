@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Recording and replaying games with the real program: the golden replays of tests/replays play
 # headless to the last checksum; a changed one is caught at its frame; broken files end with one
-# line naming them; a game played under Xvfb with --record replays headless and in a window.
+# line naming them; a game played under Xvfb with --record replays headless and in a window,
+# where P pauses it and P again lets it go on.
 # Usage: bash tests/scripts/replay_test.sh /path/to/zorvane   (from the repository root)
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
@@ -86,7 +87,21 @@ window=$(find_window Zorvane 40)
 sleep 2
 screenshot "$window" replayed
 expect_text replayed 400 2 "score:"
+
+check "P pauses the replay shown: the picture stands still until P again"
+timeout 10 xdotool key --window "$window" p || fail "xdotool could not press P"
+sleep 0.5
+screenshot "$window" paused-first
+sleep 1
+screenshot "$window" paused-later
+cmp -s "$scratch/paused-first.txt" "$scratch/paused-later.txt" ||
+    fail "the replay moves while paused"
+timeout 10 xdotool key --window "$window" p || fail "xdotool could not press P"
+sleep 1
+screenshot "$window" resumed
+! cmp -s "$scratch/paused-later.txt" "$scratch/resumed.txt" || fail "the replay does not go on"
 wait_for_exit 60
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
+! grep -q diverged "$scratch/stderr" || fail "the paused replay diverged: $(cat "$scratch/stderr")"
 
 echo "PASS: replay"
