@@ -69,12 +69,15 @@ void buildBusyScene(Game& game) {
     ship->keyUp(scancodeSpace);  // released: a shot in flight
 }
 
-void BM_PlayTick(benchmark::State& state) {
+// The busy frame, again and again; with a sound player, the frame's events are played too.
+void playTicks(benchmark::State& state, SoundPlayer* sound) {
     seedRandom(1);
     Canvas screen(screenWidth, screenHeight);
     screen.clear(0);
+    GameEventQueue events;
     Game game;
     game.screen = &screen;
+    if (sound != nullptr) game.events = &events;
     game.init();
     game.keyDown(scancodeReturn);
     int ticks = 0;
@@ -85,12 +88,17 @@ void BM_PlayTick(benchmark::State& state) {
             state.ResumeTiming();
         }
         game.tick(frameMs);
+        if (sound != nullptr) sound->playEvents(events);
         ++ticks;
         benchmark::DoNotOptimize(screen.pixels);
         benchmark::ClobberMemory();
     }
     game.shutdown();
     state.SetBytesProcessed(state.iterations() * screenBytes);
+}
+
+void BM_PlayTick(benchmark::State& state) {
+    playTicks(state, nullptr);
 }
 // Process CPU time, so that the sound's mixing thread counts too.
 BENCHMARK(BM_PlayTick)->MeasureProcessCPUTime();
@@ -103,31 +111,8 @@ void BM_PlayTickWithSound(benchmark::State& state) {
         state.SkipWithError("no sound device");
         return;
     }
-    seedRandom(1);
-    Canvas screen(screenWidth, screenHeight);
-    screen.clear(0);
-    GameEventQueue events;
-    Game game;
-    game.screen = &screen;
-    game.events = &events;
-    game.init();
-    game.keyDown(scancodeReturn);
-    int ticks = 0;
-    for (auto _ : state) {
-        if (ticks % ticksPerScene == 0) {
-            state.PauseTiming();
-            buildBusyScene(game);
-            state.ResumeTiming();
-        }
-        game.tick(frameMs);
-        sound.playEvents(events);
-        ++ticks;
-        benchmark::DoNotOptimize(screen.pixels);
-        benchmark::ClobberMemory();
-    }
-    game.shutdown();
+    playTicks(state, &sound);
     sound.stop();
-    state.SetBytesProcessed(state.iterations() * screenBytes);
 }
 BENCHMARK(BM_PlayTickWithSound)->MeasureProcessCPUTime();
 

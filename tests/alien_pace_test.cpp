@@ -13,35 +13,15 @@
 #include "game/player_ship.h"
 #include "platform/random.h"
 #include "render/canvas.h"
+#include "tests/support/one_alien_world.h"
 #include "tests/support/play_session.h"
 
 namespace {
 
 // One game's aliens and a ship that stands in the bottom centre and never stays down, built from
 // one seed.
-struct Chain {
-    Canvas screen{800, 600};
-    Game game;
-    Formation* formation;
-    PlayerShip* ship;
-    Alien* first;
-
-    explicit Chain(unsigned seed) {
-        seedRandom(seed);
-        game.screen = &screen;
-        formation = new Formation();
-        ship = new PlayerShip(new Canvas("assets/ball.png"), &screen, &game);
-        first =
-            new Alien(formation->images[Commander], &screen, formation, nullptr, ship, Commander);
-        game.formation = formation;
-        game.player = ship;
-        game.firstAlien = first;
-    }
-    ~Chain() {
-        delete first;
-        delete formation;
-        delete ship;
-    }
+struct Chain : OneAlienWorld {
+    explicit Chain(unsigned seed) : OneAlienWorld(seed) {}
 
     // Every field of every alien that a timer drives, and its bullet's place, bit for bit.
     std::vector<float> snapshot() const {

@@ -19,6 +19,7 @@
 #include "platform/random.h"
 #include "render/canvas.h"
 #include "render/sprite.h"
+#include "tests/support/one_alien_world.h"
 
 namespace {
 bool nothrowFails = false;
@@ -81,30 +82,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 
 namespace {
 
-class AllocationFailureTest : public testing::Test {
+class AllocationFailureTest : public testing::Test, protected OneAlienWorld {
 protected:
-    Canvas screen{800, 600};
-    Game game;
-    Formation* formation = nullptr;
-    PlayerShip* ship = nullptr;
-    Alien* first = nullptr;
-
-    void SetUp() override {
-        seedRandom(5);
-        game.screen = &screen;
-        formation = new Formation();
-        ship = new PlayerShip(new Canvas("assets/ball.png"), &screen, &game);
-        first =
-            new Alien(formation->images[Commander], &screen, formation, nullptr, ship, Commander);
-        game.formation = formation;
-        game.player = ship;
-        game.firstAlien = first;
-    }
-    void TearDown() override {
-        delete first;
-        delete formation;
-        delete ship;
-    }
+    AllocationFailureTest() : OneAlienWorld(5) {}
 };
 
 TEST_F(AllocationFailureTest, TheShipGoesOnWithoutItsShotOrItsBurst) {
