@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/sound_player.h"
+#include "app/sound/sound_player.h"
 #include "bench/memcpy_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "game/alien.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/settings.h"
+#include "app/display/display.h"
+#include "app/config/settings.h"
 #include "bench/memcpy_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "render/canvas.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_run.h"
-#include "app/replay_player.h"
+#include "session/game_run.h"
+#include "session/replay_player.h"
 #include "bench/memcpy_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "game/game.h"

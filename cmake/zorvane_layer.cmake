@@ -1,6 +1,7 @@
 # zorvane_layer(<folder> [LAYERS <lower folders>...] [EXCLUDE <files>...])
 #
-# Makes the static library zorvane_<folder> of the folder's *.cpp files, linking the libraries of
+# Makes the static library zorvane_<folder> of the *.cpp files in the folder and its sub-folders
+# (EXCLUDE names them relative to the folder), linking the libraries of
 # the lower layers it names and nothing else, and adds it to zorvane_core. Two checks keep the
 # layers pointing down:
 # - at configure time, a source that includes a header of a folder not named is an error;
@@ -10,7 +11,7 @@
 function(zorvane_layer folder)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LAYERS;EXCLUDE")
   set(name zorvane_${folder})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(excluded ${arg_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
@@ -22,7 +23,7 @@ function(zorvane_layer folder)
     target_link_libraries(${name} PUBLIC zorvane_${lower})
   endforeach()
 
-  file(GLOB files ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE files ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(file ${files})
     file(STRINGS ${file} includes REGEX "^#include \"[a-z_]+/")
     foreach(line ${includes})

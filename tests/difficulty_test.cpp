@@ -1,6 +1,6 @@
 // The difficulties: names that read back, paces that rise from easy to arcade, arcade at the
 // game's written rates.
-#include "app/difficulty.h"
+#include "session/difficulty.h"
 
 #include <gtest/gtest.h>
 

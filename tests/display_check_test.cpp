@@ -1,6 +1,6 @@
 // Without a display SDL falls back to a driver that shows nothing: that is refused with a reason,
 // unless a headless driver was asked for by name.
-#include "app/display_check.h"
+#include "app/display/display_check.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The display under SDL's dummy video driver with its software renderer, as a window shows
 // it: every pixel of the window read back after a present, the picture where it belongs with
 // black bars around it, the overlays over the copy in their order, and the full-screen switch.
-#include "app/display.h"
+#include "app/display/display.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_overlay.h"
-#include "app/settings.h"
+#include "session/frame_overlay.h"
+#include "app/config/settings.h"
 #include "render/canvas.h"
 
 namespace {

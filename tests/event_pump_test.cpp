@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/event_pump.h"
+#include "app/input/event_pump.h"
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"

@@ -2,7 +2,7 @@
 // at the first checksum after the change; the golden replays; what the program watches of the
 // game (the screen shown, the end of a game); and the scores kept at the end of a game, whether
 // the table can be written or not, drawn over the frame without touching the game's own texts.
-#include "app/game_run.h"
+#include "session/game_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/difficulty.h"
-#include "app/replay_player.h"
-#include "app/score_keeper.h"
-#include "app/score_overlay.h"
+#include "session/difficulty.h"
+#include "session/replay_player.h"
+#include "session/score_keeper.h"
+#include "session/score_overlay.h"
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"

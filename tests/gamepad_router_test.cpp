@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/event_pump.h"
-#include "app/gamepad_router.h"
+#include "app/input/event_pump.h"
+#include "app/input/gamepad_router.h"
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"

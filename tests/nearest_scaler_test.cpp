@@ -1,6 +1,6 @@
 // The display's own scaling: where the picture lands, that every visible pixel repeats the source
 // pixel under its middle, and that nothing else is written, guard words past each row included.
-#include "app/nearest_scaler.h"
+#include "app/display/nearest_scaler.h"
 
 #include <gtest/gtest.h>
 

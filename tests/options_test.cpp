@@ -1,5 +1,5 @@
 // The command line: what each option sets, and how a wrong one ends the program.
-#include "app/options.h"
+#include "app/config/options.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "app/config/settings.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_clock.h"
-#include "app/game_run.h"
-#include "app/pause_control.h"
-#include "app/pause_overlay.h"
-#include "app/replay_player.h"
-#include "app/screen_phase.h"
+#include "session/frame_clock.h"
+#include "session/game_run.h"
+#include "session/pause_control.h"
+#include "session/pause_overlay.h"
+#include "session/replay_player.h"
+#include "session/screen_phase.h"
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"

@@ -1,5 +1,5 @@
 // The settings file: what it reads, how it refuses a broken file, and how it is saved.
-#include "app/settings.h"
+#include "app/config/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

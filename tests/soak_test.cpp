@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/event_pump.h"
+#include "app/input/event_pump.h"
 #include "game/game.h"
 #include "game/player_ship.h"
 #include "tests/support/key_dice.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/sound_player.h"
+#include "app/sound/sound_player.h"
 #include "game/game_event_queue.h"
 #include "game/keys.h"
 

@@ -1,5 +1,5 @@
 // The first window's scale and the keys that switch full screen.
-#include "app/window_fit.h"
+#include "app/display/window_fit.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/game_run.h"
+#include "session/game_run.h"
 #include "app/version.h"
 #include "game/game.h"
 #include "game/keys.h"

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/difficulty.h"
+#include "session/difficulty.h"
 #include "game/alien.h"
 #include "game/bullet.h"
 #include "game/game.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/difficulty.h"
-#include "app/settings.h"
+#include "session/difficulty.h"
+#include "app/config/settings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/display.h"
+#include "app/display/display.h"
 
 #include <cassert>
 #include <cstring>
 
-#include "app/window_fit.h"
+#include "app/display/window_fit.h"
 #include "platform/fatal_error.h"
 
 namespace {

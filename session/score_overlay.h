@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/screen_phase.h"
+#include "session/screen_phase.h"
 #include "render/canvas.h"
 
 class ScoreKeeper;

@@ -1,4 +1,4 @@
-#include "app/difficulty.h"
+#include "session/difficulty.h"
 
 #include <cstring>
 

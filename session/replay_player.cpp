@@ -1,9 +1,9 @@
-#include "app/replay_player.h"
+#include "session/replay_player.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/game_run.h"
+#include "session/game_run.h"
 #include "game/game.h"
 #include "platform/random.h"
 #include "records/replay.h"

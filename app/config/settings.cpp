@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "app/config/settings.h"
 
 #include <cstring>
 #include <map>
@@ -7,7 +7,7 @@
 #include <toml.hpp>
 #include <vector>
 
-#include "app/difficulty.h"
+#include "session/difficulty.h"
 #include "platform/atomic_file.h"
 #include "platform/bounded_read.h"
 #include "platform/user_folders.h"

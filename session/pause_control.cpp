@@ -1,20 +1,18 @@
-#include "app/pause_control.h"
+#include "session/pause_control.h"
 
-#include <SDL_scancode.h>
-
-#include "app/frame_clock.h"
-#include "app/game_run.h"
+#include "session/frame_clock.h"
+#include "session/game_run.h"
 #include "game/keys.h"
 
 PauseControl::PauseControl() : paused(false), pHeld(false), pauseKeyHeld(false) {}
 
 bool PauseControl::isPauseKey(int32_t scancode) {
-    return scancode == SDL_SCANCODE_P || scancode == SDL_SCANCODE_PAUSE;
+    return scancode == scancodeP || scancode == scancodePause;
 }
 
 bool PauseControl::keyDown(int32_t scancode, ScreenPhase phase) {
     if (!isPauseKey(scancode)) return paused;
-    bool& held = scancode == SDL_SCANCODE_P ? pHeld : pauseKeyHeld;
+    bool& held = scancode == scancodeP ? pHeld : pauseKeyHeld;
     // Nothing but a pause key's own release lets it toggle again.
     if (held) return true;
     held = true;
@@ -25,8 +23,8 @@ bool PauseControl::keyDown(int32_t scancode, ScreenPhase phase) {
 }
 
 bool PauseControl::keyUp(int32_t scancode) {
-    if (scancode == SDL_SCANCODE_P) pHeld = false;
-    if (scancode == SDL_SCANCODE_PAUSE) pauseKeyHeld = false;
+    if (scancode == scancodeP) pHeld = false;
+    if (scancode == scancodePause) pauseKeyHeld = false;
     if (isPauseKey(scancode)) return true;
     return paused && scancode == scancodeSpace;
 }

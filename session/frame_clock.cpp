@@ -1,4 +1,4 @@
-#include "app/frame_clock.h"
+#include "session/frame_clock.h"
 
 FrameClock::FrameClock(int64_t counterFrequency)
     : frequency(counterFrequency), previousStart(0), started(false) {}

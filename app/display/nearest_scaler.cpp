@@ -1,4 +1,4 @@
-#include "app/nearest_scaler.h"
+#include "app/display/nearest_scaler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/display_check.h"
+#include "app/display/display_check.h"
 
 #include <SDL.h>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/frame_overlay.h"
+#include "session/frame_overlay.h"
 #include "render/canvas.h"
 
 class PauseOverlay : public FrameOverlay {

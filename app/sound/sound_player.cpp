@@ -1,4 +1,4 @@
-#include "app/sound_player.h"
+#include "app/sound/sound_player.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

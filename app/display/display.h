@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_overlay.h"
-#include "app/nearest_scaler.h"
-#include "app/settings.h"
+#include "session/frame_overlay.h"
+#include "app/display/nearest_scaler.h"
+#include "app/config/settings.h"
 #include "render/canvas.h"
 
 class Display {

@@ -1,4 +1,4 @@
-#include "app/gamepad_router.h"
+#include "app/input/gamepad_router.h"
 
 #include <SDL.h>
 

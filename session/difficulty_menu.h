@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/difficulty.h"
+#include "session/difficulty.h"
 
 class Canvas;
 class Game;

@@ -1,4 +1,4 @@
-#include "app/pause_overlay.h"
+#include "session/pause_overlay.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/window_fit.h"
+#include "app/display/window_fit.h"
 
 #include <SDL.h>
 

@@ -1,10 +1,9 @@
-#include "app/difficulty_menu.h"
-
-#include <SDL_scancode.h>
+#include "session/difficulty_menu.h"
 
 #include <cstdio>
 
 #include "game/game.h"
+#include "game/keys.h"
 #include "render/canvas.h"
 
 namespace {
@@ -12,9 +11,9 @@ constexpr uint32_t white = 0xFFFFFF;
 
 // The position of a difficulty key in the list, or -1 for any other key.
 int difficultyKeyIndex(int32_t scancode) {
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_4) return scancode - SDL_SCANCODE_1;
-    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_4) {
-        return scancode - SDL_SCANCODE_KP_1;
+    if (scancode >= scancode1 && scancode <= scancode4) return scancode - scancode1;
+    if (scancode >= scancodeKeypad1 && scancode <= scancodeKeypad4) {
+        return scancode - scancodeKeypad1;
     }
     return -1;
 }

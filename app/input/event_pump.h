@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/gamepad_router.h"
+#include "app/input/gamepad_router.h"
 
 // Routes every queued event: a close request asks to quit; a key press is passed on by scancode,
 // and Escape, recognised by its key code whatever key carries it, asks to quit as well; a key

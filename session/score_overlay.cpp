@@ -1,9 +1,9 @@
-#include "app/score_overlay.h"
+#include "session/score_overlay.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/score_keeper.h"
+#include "session/score_keeper.h"
 
 ScoreOverlay::ScoreOverlay() : target(0, 0, nullptr, 0) {
     target.initCharset();

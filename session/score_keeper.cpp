@@ -1,4 +1,4 @@
-#include "app/score_keeper.h"
+#include "session/score_keeper.h"
 
 #include <algorithm>
 #include <cstdio>

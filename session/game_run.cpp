@@ -1,4 +1,4 @@
-#include "app/game_run.h"
+#include "session/game_run.h"
 
 #include <cstdio>
 

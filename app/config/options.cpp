@@ -1,9 +1,9 @@
-#include "app/options.h"
+#include "app/config/options.h"
 
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "app/settings.h"
+#include "app/config/settings.h"
 #include "app/version.h"
 
 namespace {
