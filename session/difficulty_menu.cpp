@@ -19,7 +19,8 @@ int difficultyKeyIndex(int32_t scancode) {
 }
 }  // namespace
 
-DifficultyMenu::DifficultyMenu(Game* game, Difficulty initial) : game(game), chosen(initial) {
+DifficultyMenu::DifficultyMenu(Game* game, Difficulty initial)
+    : game(game), chosen(initial), target(0, 0, nullptr, 0) {
     choose(initial);
 }
 
@@ -40,9 +41,13 @@ void DifficultyMenu::describe(char* text) const {
     std::snprintf(text, lineCapacity, "Difficulty: %s   1-4 to change", difficultyName(chosen));
 }
 
-void DifficultyMenu::drawOver(Canvas& screen) const {
+void DifficultyMenu::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
     if (game->started) return;
+    target.pixels = pixels;
+    target.width = width;
+    target.height = height;
+    target.pitch = pitch;
     char text[lineCapacity];
     describe(text);
-    screen.printCentred(text, screen.height / 2 + lineBelowMiddle, white);
+    target.printCentred(text, height / 2 + lineBelowMiddle, white);
 }

@@ -1,8 +1,8 @@
 #include "session/pause_control.h"
 
+#include "game/keys.h"
 #include "session/frame_clock.h"
 #include "session/game_run.h"
-#include "game/keys.h"
 
 PauseControl::PauseControl() : paused(false), pHeld(false), pauseKeyHeld(false) {}
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "session/frame_overlay.h"
 #include "render/canvas.h"
+#include "session/frame_overlay.h"
 
 class PauseOverlay : public FrameOverlay {
 public:

@@ -3,16 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "session/game_run.h"
 #include "game/game.h"
-#include "platform/random.h"
 #include "records/replay.h"
 #include "render/canvas.h"
-
-namespace {
-constexpr int screenWidth = 800;
-constexpr int screenHeight = 600;
-}  // namespace
+#include "session/game_run.h"
+#include "session/program_game.h"
 
 ReplayPlayer::ReplayPlayer(const Replay* replay) : replay(replay), nextFrame(0), divergedAt(0) {}
 
@@ -49,21 +44,18 @@ int replayHeadless(const char* path) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    seedRandom(replay.seed);
-    Canvas screen(screenWidth, screenHeight);
-    if (screen.pixels == nullptr) {
+    ProgramGame program(replay.seed, replay.pace);
+    if (!program.ready()) {
         std::fprintf(stderr, "Cannot allocate the screen\n");
         return 1;
     }
-    screen.clear(0);
-    screen.initCharset();
-    Game game;
-    game.screen = &screen;
-    game.alienPace = replay.pace;
-    GameRun run(&game, nullptr);
+    GameRun run(&program.game, nullptr);
     ReplayPlayer player(&replay);
-    while (!player.finished() && player.divergedAt == 0) player.step(run);
-    game.shutdown();
+    while (!player.finished() && player.divergedAt == 0) {
+        player.step(run);
+        // Nobody listens to the sounds here.
+        program.events.clear();
+    }
     if (player.divergedAt != 0) {
         std::fprintf(stderr, "Replay diverged at frame %llu\n",
                      static_cast<unsigned long long>(player.divergedAt));

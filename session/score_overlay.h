@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "session/screen_phase.h"
 #include "render/canvas.h"
+#include "session/screen_phase.h"
 
 class ScoreKeeper;
 

@@ -68,7 +68,7 @@ TEST(DifficultyMenu, TheLineStandsUnderPressStartOnTheTitleScreenOnly) {
         expected.print(text, left, top, 0xFFFFFFu);
 
         screen.clear(fill);
-        menu.drawOver(screen);
+        menu.draw(screen.pixels, screen.width, screen.height, screen.pitch);
         int changed = 0;
         for (int32_t y = 0; y < screen.height; ++y) {
             for (int32_t x = 0; x < screen.width; ++x) {
@@ -85,7 +85,7 @@ TEST(DifficultyMenu, TheLineStandsUnderPressStartOnTheTitleScreenOnly) {
     DifficultyMenu menu(&session.game, Difficulty::Normal);
     session.game.keyDown(SDL_SCANCODE_RETURN);
     screen.clear(fill);
-    menu.drawOver(screen);
+    menu.draw(screen.pixels, screen.width, screen.height, screen.pitch);
     for (int32_t i = 0; i < screen.width * screen.height; ++i) ASSERT_EQ(screen.pixels[i], fill);
 }
 

@@ -1,0 +1,28 @@
+// DesktopKeys: the key target the event pump feeds (see pumpEvents). F11 and Alt+Return switch
+// the display between the window and full screen and go no further; every other key goes to the
+// session.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "app/display/display.h"
+#include "app/display/window_fit.h"
+#include "session/session.h"
+
+struct DesktopKeys {
+    Session& session;
+    Display& display;
+
+    void keyDown(int32_t scancode) {
+        if (isFullscreenToggle(scancode, static_cast<uint16_t>(SDL_GetModState()))) {
+            display.toggleFullScreen();
+            return;
+        }
+        session.keyDown(scancode);
+    }
+    void keyUp(int32_t scancode) {
+        if (scancode != SDL_SCANCODE_F11) session.keyUp(scancode);
+    }
+};

@@ -1,0 +1,17 @@
+#include "session/program_game.h"
+
+#include "platform/random.h"
+
+ProgramGame::ProgramGame(unsigned seed, float alienPace) : screen(screenWidth, screenHeight) {
+    seedRandom(seed);
+    if (ready()) screen.clear(0);
+    game.screen = &screen;
+    game.alienPace = alienPace;
+    // Nothing the game computes depends on its listener: the queue is always there, and whoever
+    // plays the sounds drains it (or the session clears it before the next tick).
+    game.events = &events;
+}
+
+ProgramGame::~ProgramGame() {
+    game.shutdown();
+}

@@ -1,0 +1,101 @@
+#include "session/session.h"
+
+#include <cstdio>
+
+#include "game/keys.h"
+#include "game/player_ship.h"
+#include "session/screen_phase.h"
+
+namespace {
+
+// A replay is shown under the name of the difficulty whose pace it was recorded at.
+Difficulty difficultyOfPace(float pace, Difficulty otherwise) {
+    for (Difficulty difficulty : allDifficulties) {
+        if (difficultyPace(difficulty) == pace) return difficulty;
+    }
+    return otherwise;
+}
+
+}  // namespace
+
+Session::Session(Difficulty firstDifficulty, bool record, const Replay* shown, bool startMuted,
+                 int64_t counterFrequency)
+    : shown(shown),
+      program(shown != nullptr ? shown->seed : ProgramGame::defaultSeed,
+              difficultyPace(firstDifficulty)),
+      run(&program.game, record && shown == nullptr ? &recording : nullptr),
+      clock(counterFrequency),
+      difficulty(&program.game, firstDifficulty),
+      player(shown),
+      muted(startMuted),
+      muteKeyHeld(false) {
+    if (shown != nullptr) {
+        difficulty.choose(difficultyOfPace(shown->pace, firstDifficulty));
+        program.game.alienPace = shown->pace;
+    }
+    recording.seed = ProgramGame::defaultSeed;
+    recording.pace = program.game.alienPace;
+}
+
+void Session::keyDown(int32_t scancode) {
+    if (scancode == scancodeM && !muteKeyHeld) {
+        muteKeyHeld = true;
+        muted = !muted;
+    }
+    if (shown != nullptr) {
+        pause.keyDown(scancode, ScreenPhase::Play);
+        return;
+    }
+    // Before the first tick the game is not yet set up to take keys.
+    if (run.frames == 0) return;
+    if (pause.keyDown(scancode, phaseOf(program.game))) return;
+    difficulty.keyDown(scancode);
+    run.keyDown(scancode);
+}
+
+void Session::keyUp(int32_t scancode) {
+    if (scancode == scancodeM) muteKeyHeld = false;
+    const bool keptFromGame = pause.keyUp(scancode);
+    if (shown != nullptr || run.frames == 0 || keptFromGame) return;
+    run.keyUp(scancode);
+}
+
+void Session::focusLost() {
+    if (shown == nullptr) pause.focusLost(phaseOf(program.game));
+}
+
+void Session::step(int64_t now) {
+    const uint64_t ticksBefore = run.frames;
+    if (shown != nullptr) {
+        if (pause.paused || player.finished()) return;
+        player.step(run);
+        if (player.divergedAt == player.nextFrame) {
+            std::fprintf(stderr, "Replay diverged at frame %zu\n", player.nextFrame);
+        }
+    } else {
+        // The game's timers run on the frame time: from the previous tick's start to this one's.
+        pause.step(run, clock, now);
+    }
+    if (run.frames != ticksBefore && run.gameJustEnded) {
+        scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed());
+    }
+}
+
+bool Session::finished() const {
+    return shown != nullptr && player.finished();
+}
+
+const Replay& Session::finishedRecording() {
+    recording.pace = program.game.alienPace;
+    return recording;
+}
+
+const char* Session::difficultyName() const {
+    return ::difficultyName(difficulty.chosen);
+}
+
+void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
+    difficulty.draw(pixels, width, height, pitch);
+    scoreOverlay.draw(pixels, width, height, pitch, run.shown, scores);
+    if (pause.paused) pauseOverlay.draw(pixels, width, height, pitch);
+}

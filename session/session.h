@@ -1,0 +1,79 @@
+// Session: everything the program does around the game, driven frame by frame by a front end
+// that owns the window, the sound device and the clock: the run of ticks with their frame times
+// (recorded when asked), the title screen's difficulty choice, pause, muting, the score table, a
+// recorded game shown in place of play, and the overlays drawn over the game's finished frame.
+// Its input is key events (the game's scancodes) and the loss of the window's focus; its output
+// the frame (program.screen, with this session drawn over it as an overlay) and the game's events
+// for the sound (program.events, drained by the player of sounds).
+//
+// A front end's frame: present the last frame with the session over it, route the events that
+// came in, step, play the sounds, wait for the next frame. Keys routed before a step reach the
+// game before its tick, so a key shows on the very next frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "records/replay.h"
+#include "session/difficulty.h"
+#include "session/difficulty_menu.h"
+#include "session/frame_clock.h"
+#include "session/frame_overlay.h"
+#include "session/game_run.h"
+#include "session/pause_control.h"
+#include "session/pause_overlay.h"
+#include "session/program_game.h"
+#include "session/replay_player.h"
+#include "session/score_keeper.h"
+#include "session/score_overlay.h"
+
+class Session : public FrameOverlay {
+public:
+    const Replay* shown;  // not owned; the recorded game shown in place of play, or null
+    ProgramGame program;  // seeded and paced by the recording shown, if any
+    Replay recording;     // what was played, when recording
+    GameRun run;
+    FrameClock clock;
+    PauseControl pause;
+    DifficultyMenu difficulty;  // its line is drawn over the title screen
+    ScoreKeeper scores;         // opened by the front end (ScoreKeeper::open)
+    ScoreOverlay scoreOverlay;
+    PauseOverlay pauseOverlay;
+    ReplayPlayer player;  // plays `shown`
+    bool muted;           // M toggles it; the front end's sound follows it
+    bool muteKeyHeld;     // so that a held M, repeating, toggles once
+
+    // The player plays at the given difficulty (the title screen's first choice), recording into
+    // `recording` when record is set; or, with a replay to show, the recorded game is played at
+    // its own pace and the player's keys do not reach it. counterFrequency: ticks a second of the
+    // counter step() is given.
+    Session(Difficulty firstDifficulty, bool record, const Replay* shown, bool startMuted,
+            int64_t counterFrequency);
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Key presses and releases, as the front end reads them. M mutes and unmutes; P and Pause
+    // pause (during play, or a shown replay on any screen); on the title screen 1 to 4 choose the
+    // difficulty; the rest go to the game, through the run that records them. While paused the
+    // game gets only the releases the pause lets through; while a replay is shown, nothing.
+    void keyDown(int32_t scancode);
+    void keyUp(int32_t scancode);
+    // The window lost the keyboard: play pauses.
+    void focusLost();
+
+    // One frame, with the counter read at its start: ticks the game with the frame time (or the
+    // shown replay's next recorded frame) unless paused, and keeps each finished game's score.
+    void step(int64_t now);
+
+    // A shown replay has played its last frame.
+    bool finished() const;
+    // The recording with the pace the games were played at (the title screen may change it).
+    const Replay& finishedRecording();
+    // The name of the difficulty the title screen shows.
+    const char* difficultyName() const;
+
+    // Draws the overlays of the screen shown over the finished frame: the difficulty line on the
+    // title, the scores, and the pause screen while paused.
+    void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
+};
