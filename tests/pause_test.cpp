@@ -16,6 +16,7 @@
 #include "session/pause_overlay.h"
 #include "session/replay_player.h"
 #include "session/screen_phase.h"
+#include "session/session.h"
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
@@ -123,45 +124,29 @@ TEST(PauseControlTest, LosingTheFocusPausesPlayOnly) {
     }
 }
 
-// A game as the program sets it up, on its own screen, recorded, with its keys routed through the
-// pause as the frame loop routes them and its frames timed by a clock read from a counter that
-// steps one frame at a time.
+// A session as the program runs it, recorded, at the normal pace (so that the ship lives to
+// fire), with its frames timed by a counter that steps one frame at a time.
 struct PausableRun {
     static constexpr int64_t counterFrequency = 60000;
     static constexpr int64_t countsPerFrame = 1000;  // 60 frames a second
 
-    Canvas screen{800, 600};
-    Game game;
-    Replay recording;
-    GameRun run{&game, &recording};
-    PauseControl pause;
-    FrameClock clock{counterFrequency};
+    Session session{Difficulty::Normal, true, nullptr, false, counterFrequency};
+    Game& game = session.program.game;
+    Replay& recording = session.recording;
+    GameRun& run = session.run;
+    PauseControl& pause = session.pause;
     int64_t counter = 0;
 
-    PausableRun() {
-        seedRandom(1);
-        screen.clear(0);
-        screen.initCharset();
-        game.screen = &screen;
-        // The normal pace, so that the ship lives to fire.
-        game.alienPace = 0.15f;
-        recording.programVersion = "test";
-        recording.seed = 1;
-        recording.pace = game.alienPace;
-    }
-    ~PausableRun() { game.shutdown(); }
+    PausableRun() { recording.programVersion = "test"; }
 
     void frame() {
-        pause.step(run, clock, counter);
+        session.step(counter);
         counter += countsPerFrame;
     }
-    void press(int32_t scancode) {
-        if (!pause.keyDown(scancode, phaseOf(game))) run.keyDown(scancode);
-    }
-    void release(int32_t scancode) {
-        if (!pause.keyUp(scancode)) run.keyUp(scancode);
-    }
+    void press(int32_t scancode) { session.keyDown(scancode); }
+    void release(int32_t scancode) { session.keyUp(scancode); }
     std::vector<uint32_t> pixels() const {
+        const Canvas& screen = session.program.screen;
         return std::vector<uint32_t>(screen.pixels, screen.pixels + 800 * 600);
     }
 };
@@ -256,19 +241,11 @@ TEST(PauseRunTest, APausedRunStandsStillAndResumesAsIfNeverPaused) {
     std::string error;
     ASSERT_TRUE(read.parse(paused.recording.serialise(), &error)) << error;
     ASSERT_GE(read.checksums.size(), 5u);
-    seedRandom(read.seed);
-    Canvas screen(800, 600);
-    screen.clear(0);
-    screen.initCharset();
-    Game game;
-    game.screen = &screen;
-    game.alienPace = read.pace;
-    GameRun run(&game, nullptr);
-    ReplayPlayer player(&read);
-    while (!player.finished()) player.step(run);
-    EXPECT_EQ(player.divergedAt, 0u);
+    Session shown(Difficulty::Normal, false, &read, false, 1);
+    while (!shown.finished()) shown.step(0);
+    EXPECT_EQ(shown.player.divergedAt, 0u);
+    const Canvas& screen = shown.program.screen;
     EXPECT_TRUE(std::vector<uint32_t>(screen.pixels, screen.pixels + 800 * 600) == paused.pixels());
-    game.shutdown();
 }
 
 // The built-in text's dots of the word, top row first, as the player reads them.

@@ -10,7 +10,6 @@
 
 #include "app/sound/sound_player.h"
 #include "game/game_event_queue.h"
-#include "game/keys.h"
 
 namespace {
 
@@ -77,14 +76,12 @@ TEST_F(SoundPlayerTest, EveryEffectIsMadeForTheDeviceAndAtMostTwoCopiesOverlap) 
     EXPECT_EQ(Mix_Playing(-1), SoundPlayer::channelCount);
 }
 
-TEST_F(SoundPlayerTest, MuteStopsEverythingAndTheMKeyTogglesOncePerPress) {
+TEST_F(SoundPlayerTest, MuteStopsEverythingAndUnmutingPlaysAgain) {
     player.play(SoundEffect::GameOver);
     ASSERT_EQ(Mix_Playing(-1), 1);
-    player.keyDown(scancodeM);
+    player.setMuted(true);
     EXPECT_TRUE(player.muted);
     EXPECT_EQ(Mix_Playing(-1), 0) << "muting stops what plays";
-    player.keyDown(scancodeM);  // a held key repeats its press
-    EXPECT_TRUE(player.muted);
 
     GameEventQueue events;
     events.push(GameEvent::PlayerFired);
@@ -93,10 +90,7 @@ TEST_F(SoundPlayerTest, MuteStopsEverythingAndTheMKeyTogglesOncePerPress) {
     EXPECT_EQ(Mix_Playing(-1), 0) << "nothing plays while muted";
     EXPECT_EQ(events.count, 0) << "the frame's events are dropped all the same";
 
-    player.keyUp(scancodeM);
-    player.keyDown(scancodeReturn);  // another key changes nothing
-    EXPECT_TRUE(player.muted);
-    player.keyDown(scancodeM);
+    player.setMuted(false);
     EXPECT_FALSE(player.muted);
     events.push(GameEvent::PlayerFired);
     events.push(GameEvent::AlienHit);
@@ -185,7 +179,7 @@ TEST(SoundPlayerWithoutDevice, SaysSoInOneLineAndEveryCallIsHarmless) {
         player.playEvents(events);
         EXPECT_EQ(events.count, 0);
         player.play(SoundEffect::GameOver);
-        player.keyDown(scancodeM);
+        player.setMuted(false);
         player.setVolume(10);
         player.stop();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << driver;

@@ -12,7 +12,6 @@
 #include "audio/effect_sheet.h"
 #include "audio/render_effect.h"
 #include "game/game_event_queue.h"
-#include "game/keys.h"
 #include "platform/clock.h"
 #include "platform/quiet_standard_error.h"
 
@@ -77,7 +76,6 @@ SoundPlayer::SoundPlayer()
       channelEffect{},
       channelStartedAt{},
       plays(0),
-      muteKeyHeld(false),
       trace(false),
       bytesMixed(0) {}
 
@@ -203,16 +201,6 @@ void SoundPlayer::setPaused(bool pause) {
     } else {
         Mix_Resume(-1);
     }
-}
-
-void SoundPlayer::keyDown(int32_t scancode) {
-    if (scancode != scancodeM || muteKeyHeld) return;
-    muteKeyHeld = true;
-    setMuted(!muted);
-}
-
-void SoundPlayer::keyUp(int32_t scancode) {
-    if (scancode == scancodeM) muteKeyHeld = false;
 }
 
 void SoundPlayer::stop() {

@@ -32,7 +32,6 @@ public:
     SoundEffect channelEffect[channelCount];  // what each channel last played
     uint32_t channelStartedAt[channelCount];  // order of the plays, to replace the oldest copy
     uint32_t plays;                           // effects played so far
-    bool muteKeyHeld;                         // so that a held M, repeating, toggles once
     // With ZORVANE_SOUND_TRACE set, each effect played is printed on standard output with the
     // stream position (in sample frames since the device opened) at which it was queued.
     bool trace;
@@ -62,9 +61,6 @@ public:
     // Holds every sound where it is while the game is paused and lets them go on after; called
     // every frame, it acts only on a change.
     void setPaused(bool pause);
-    // M toggles the sound; every other key is left alone.
-    void keyDown(int32_t scancode);
-    void keyUp(int32_t scancode);
     // Called once before SDL_Quit: closes the device and frees the chunks.
     void stop();
 };
