@@ -6,7 +6,6 @@
 #include "game/bullet.h"
 #include "game/explosion.h"
 #include "game/formation.h"
-#include "game/game.h"
 #include "game/player_ship.h"
 #include "game/units.h"
 #include "platform/random.h"
@@ -172,7 +171,7 @@ void Alien::stepInFormation(float deltaMs) {
     }
     if (wantsToDive(deltaMs)) {
         state = Arcing;
-        player->game->raise(GameEvent::AlienDived);
+        formation->raise(GameEvent::AlienDived);
         x = homeX;
         y = homeY;
         // The left half (its centre on the middle included) loops out to the left from 360
@@ -317,7 +316,7 @@ void Alien::fire() {
     bullet->y = y;
     bullet->dx = 0.0f;
     bullet->dy = 1.0f;
-    player->game->raise(GameEvent::AlienFired);
+    formation->raise(GameEvent::AlienFired);
 }
 
 void Alien::drawAll() {
@@ -343,7 +342,7 @@ void Alien::explode() {
     const Vec2 position = currentPosition();
     explosion = Explosion::createBurst(screen, position.x, position.y);
     state = Destroyed;
-    player->game->raise(GameEvent::AlienHit);
+    formation->raise(GameEvent::AlienHit);
 }
 
 bool Alien::isDestroyed() const {

@@ -34,7 +34,9 @@ public:
     float arcAngle;  // degrees
     float speed;     // arc degrees per frame; dive start and return pixels per frame
     float diveSpeed;
-    PlayerShip* player;    // not owned
+    // Not owned; aimed at and tested against in flight. A chain built without a ship (null) can be
+    // hit and released but must not be stepped.
+    PlayerShip* player;
     Alien* next;           // owned
     Alien* prev;           // not owned
     Formation* formation;  // not owned
@@ -65,6 +67,7 @@ public:
     // Called on the first alien: the aliens and their bullets in chain order, then the explosions
     // in reverse chain order, so every explosion lies above every alien.
     void drawAll();
+    // Destroys the alien with a burst and tells the formation's listener. Needs no ship.
     void explode();
     bool isDestroyed() const;
     // (x, y) while Arcing or Diving, the home slot otherwise.

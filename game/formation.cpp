@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/alien.h"
+#include "game/game_event_sink.h"
 #include "render/canvas.h"
 
 namespace {
@@ -37,7 +38,8 @@ Formation::Formation()
       images{},
       spacing(50),
       rows(6),
-      columns(10) {
+      columns(10),
+      events(nullptr) {
     // This order decides which file is reported when several are missing.
     images[Commander] = new Canvas("assets/commander.png");
     images[Green] = new Canvas("assets/green.png");
@@ -73,6 +75,10 @@ Canvas* Formation::currentImage() const {
 
 void Formation::kindForRow() {
     kind = planOf(row, columns).kind;
+}
+
+void Formation::raise(GameEvent event) {
+    if (events != nullptr) events->raise(event);
 }
 
 bool Formation::hitByBullet(float x, float y, float radius, Alien* alien) {

@@ -101,6 +101,7 @@ void Game::shutdown() {
 void Game::start() {
     if (started) return;
     formation = new Formation();
+    formation->events = this;
     player = new PlayerShip(new Canvas("assets/ball.png"), screen, this);
     firstAlien =
         new Alien(formation->images[Commander], screen, formation, nullptr, player, Commander);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/game_event_queue.h"
+#include "game/game_event_sink.h"
 
 class Alien;
 class Canvas;
@@ -13,7 +14,7 @@ class Formation;
 class PlayerShip;
 class Star;
 
-class Game {
+class Game final : public GameEventSink {
 public:
     PlayerShip* player;    // owned, from start
     Star* starfield;       // owned, from init
@@ -53,8 +54,9 @@ public:
     void restart();
     // Lives and score along the top edge.
     void drawHud();
-    // Tells the listener, if there is one. Nothing the game computes depends on it.
-    void raise(GameEvent event) {
+    // Tells the listener, if there is one. Nothing the game computes depends on it. The ship and
+    // the formation's aliens raise here too.
+    void raise(GameEvent event) override {
         if (events != nullptr) events->push(event);
     }
 

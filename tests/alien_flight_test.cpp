@@ -275,8 +275,6 @@ TEST(AlienFlightTest, ZeroFrameTimeStopsTheTimersButNotTheMovement) {
     const float homeX = diver->homeX;
     const float diverY = diver->y;
     const float arcAngle = arcer->arcAngle;
-    const int next = [] { return 0; }();
-    (void)next;
 
     session.ticks(20, 0.0f);
     EXPECT_EQ(diver->fireTimer, fireTimer);

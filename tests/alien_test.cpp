@@ -1,3 +1,5 @@
+// The alien chain outside the frame loop: how it is built and drawn, what a hit does to it, and how
+// destroyed aliens leave it.
 #include "game/alien.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include "game/explosion.h"
 #include "game/formation.h"
 #include "game/game.h"
+#include "game/game_event_queue.h"
+#include "game/game_event_sink.h"
 #include "game/particle.h"
 #include "game/player_ship.h"
 #include "platform/random.h"
@@ -33,6 +37,7 @@ protected:
         seedRandom(1234);
         game.screen = &screen;
         formation = new Formation();
+        formation->events = &game;
         ship = new PlayerShip(new Canvas("assets/ball.png"), &screen, &game);
         ship->dead = true;
         first =
@@ -187,6 +192,46 @@ TEST_F(AlienChainTest, ExplodeStartsABurstAtTheTopLeftCornerAndDestroys) {
         for (Particle* p = a->explosion->particles; p != nullptr; p = p->next) ++particles;
         EXPECT_GE(particles, 280);
         EXPECT_LE(particles, 300);
+    }
+}
+
+// Every event it hears, in order.
+struct EventLog final : GameEventSink {
+    std::vector<GameEvent> heard;
+    void raise(GameEvent event) override { heard.push_back(event); }
+};
+
+// A chain built without a ship (a tool's or a test's) can be shot at: a hit needs no ship, and its
+// event goes to the formation's listener, whether a log or a game with a queue, or to nobody.
+TEST(AlienChainWithoutAShip, IsHitWithoutACrashAndTheListenerHearsIt) {
+    enum Listener { Nobody, Log, GameQueue };
+    for (const Listener listener : {Nobody, Log, GameQueue}) {
+        SCOPED_TRACE(listener);
+        seedRandom(1234);
+        Canvas screen{800, 600};
+        Formation formation;
+        EventLog log;
+        Game game;  // no ship, no chain of its own
+        GameEventQueue queue;
+        game.events = &queue;
+        if (listener == Log) formation.events = &log;
+        if (listener == GameQueue) formation.events = &game;
+        Alien* first = new Alien(formation.images[Commander], &screen, &formation, nullptr, nullptr,
+                                 Commander);
+        Alien* target = first->next->next;
+        const float bx = target->homeX + static_cast<float>(target->frameWidth / 2) - 1.0f;
+        const float by = target->homeY + static_cast<float>(target->frameHeight / 2) - 1.0f;
+        EXPECT_TRUE(formation.hitByBullet(bx, by, 1.0f, first));
+        EXPECT_TRUE(target->isDestroyed());
+        EXPECT_NE(target->explosion, nullptr);
+        first->explode();
+        EXPECT_TRUE(first->isDestroyed());
+
+        const std::vector<GameEvent> hits = {GameEvent::AlienHit, GameEvent::AlienHit};
+        EXPECT_EQ(log.heard, listener == Log ? hits : std::vector<GameEvent>{});
+        EXPECT_EQ(std::vector<GameEvent>(queue.begin(), queue.end()),
+                  listener == GameQueue ? hits : std::vector<GameEvent>{});
+        delete first;
     }
 }
 

@@ -21,6 +21,7 @@ struct OneAlienWorld {
         seedRandom(seed);
         game.screen = &screen;
         formation = new Formation();
+        formation->events = &game;
         ship = new PlayerShip(new Canvas("assets/ball.png"), &screen, &game);
         first =
             new Alien(formation->images[Commander], &screen, formation, nullptr, ship, Commander);
