@@ -1,0 +1,177 @@
+// The session as a front end drives it, frame by frame and with no window: how soon a key shows,
+// where each key goes on each screen, muting, a recorded session shown again to the same screen,
+// and the overlays drawn over the finished frame and never into it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/game.h"
+#include "game/keys.h"
+#include "game/player_ship.h"
+#include "records/replay.h"
+#include "session/screen_phase.h"
+#include "session/session.h"
+
+namespace {
+
+constexpr int64_t counterFrequency = 60;  // the counter steps one frame at a time
+
+// A session and its counter, stepped a frame at a time.
+struct SteppedSession {
+    Session session;
+    int64_t counter = 0;
+
+    explicit SteppedSession(bool record = false, const Replay* shown = nullptr)
+        : session(Difficulty::Normal, record, shown, false, counterFrequency) {
+        session.recording.programVersion = "test";
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) session.step(counter++);
+    }
+    void tap(int32_t scancode) {
+        session.keyDown(scancode);
+        session.keyUp(scancode);
+    }
+    Game& game() { return session.program.game; }
+    // From the title into play, the formation flown in.
+    void startPlay() {
+        frames(1);
+        tap(scancodeReturn);
+        frames(30);
+        ASSERT_EQ(phaseOf(game()), ScreenPhase::Play);
+    }
+    std::vector<uint32_t> pixels() const {
+        const Canvas& screen = session.program.screen;
+        return std::vector<uint32_t>(screen.pixels, screen.pixels + screen.pitch * screen.height);
+    }
+};
+
+// Input is routed before the tick, so the frame after a press already shows it.
+TEST(SessionTest, APressedKeyMovesTheShipOnTheNextFrame) {
+    SteppedSession s;
+    s.startPlay();
+    const float before = s.game().player->x;
+    s.session.keyDown(scancodeLeft);
+    s.frames(1);
+    EXPECT_LT(s.game().player->x, before);
+}
+
+TEST(SessionTest, KeysGoWhereTheScreenSendsThem) {
+    // On the title screen 1 to 4 choose the difficulty and Return starts.
+    {
+        SteppedSession s;
+        s.frames(1);
+        s.tap(scancode1 + 2);
+        EXPECT_EQ(s.session.difficulty.chosen, Difficulty::Hard);
+        EXPECT_EQ(s.game().alienPace, difficultyPace(Difficulty::Hard));
+        s.tap(scancodeP);
+        EXPECT_FALSE(s.session.pause.paused) << "no pause on the title";
+        s.tap(scancodeReturn);
+        EXPECT_TRUE(s.game().started);
+    }
+    // During play the difficulty keys are the game's alone; P pauses and the game stands still;
+    // P again resumes.
+    {
+        SteppedSession s;
+        s.startPlay();
+        s.tap(scancode1);
+        EXPECT_EQ(s.session.difficulty.chosen, Difficulty::Normal);
+        s.tap(scancodeP);
+        ASSERT_TRUE(s.session.pause.paused);
+        const std::vector<uint32_t> still = s.pixels();
+        const uint64_t ticks = s.session.run.frames;
+        s.session.keyDown(scancodeLeft);  // kept from the paused game
+        s.frames(20);
+        EXPECT_TRUE(s.pixels() == still);
+        EXPECT_EQ(s.session.run.frames, ticks);
+        EXPECT_EQ(s.game().player->dx, 0.0f);
+        s.tap(scancodePause);
+        EXPECT_FALSE(s.session.pause.paused);
+        s.frames(1);
+        EXPECT_EQ(s.session.run.frames, ticks + 1);
+    }
+    // Losing the focus pauses play, not the title.
+    {
+        SteppedSession s;
+        s.frames(1);
+        s.session.focusLost();
+        EXPECT_FALSE(s.session.pause.paused);
+        s.startPlay();
+        s.session.focusLost();
+        EXPECT_TRUE(s.session.pause.paused);
+    }
+    // Keys before the first tick find no game to take them.
+    {
+        SteppedSession s;
+        s.tap(scancodeReturn);
+        s.frames(1);
+        EXPECT_FALSE(s.game().started);
+    }
+}
+
+TEST(SessionTest, MTogglesMutingOncePerPressOnAnyScreen) {
+    SteppedSession s;
+    s.session.keyDown(scancodeM);
+    EXPECT_TRUE(s.session.muted);
+    s.session.keyDown(scancodeM);  // a held key repeats its press
+    EXPECT_TRUE(s.session.muted);
+    s.session.keyUp(scancodeM);
+    s.session.keyDown(scancodeReturn);
+    EXPECT_TRUE(s.session.muted);
+    s.session.keyDown(scancodeM);
+    EXPECT_FALSE(s.session.muted);
+}
+
+// A recorded session, shown again by another, ends on the very screen the player saw, with no
+// checksum differing; while it is shown the player's keys do not reach it, and P pauses it.
+TEST(SessionTest, ARecordedSessionIsShownAgainToTheSameScreen) {
+    SteppedSession played(true);
+    played.startPlay();
+    played.session.keyDown(scancodeLeft);
+    for (int f = 0; f < 400; ++f) {
+        played.frames(1);
+        if (f % 30 == 0) played.tap(scancodeSpace);
+        if (f == 200) played.session.keyUp(scancodeLeft);
+    }
+    const Replay recording = played.session.finishedRecording();
+    ASSERT_GE(recording.checksums.size(), 6u);
+
+    SteppedSession shown(false, &recording);
+    shown.frames(100);
+    shown.tap(scancodeRight);  // the player's keys do not reach a shown game
+    shown.tap(scancodeP);
+    ASSERT_TRUE(shown.session.pause.paused) << "a shown replay pauses on any screen";
+    const size_t pausedAt = shown.session.player.nextFrame;
+    shown.frames(10);
+    EXPECT_EQ(shown.session.player.nextFrame, pausedAt);
+    shown.tap(scancodeP);
+    while (!shown.session.finished()) shown.frames(1);
+    EXPECT_EQ(shown.session.player.divergedAt, 0u);
+    EXPECT_TRUE(shown.pixels() == played.pixels());
+}
+
+// The overlays go over a copy of the frame on its way out: the game's own screen is untouched.
+// On the title the difficulty line is drawn; while paused the whole frame is dimmed.
+TEST(SessionTest, OverlaysDrawOverACopyNeverIntoTheGame) {
+    SteppedSession s;
+    s.frames(2);
+    const std::vector<uint32_t> frame = s.pixels();
+    std::vector<uint32_t> copy = frame;
+    const Canvas& screen = s.session.program.screen;
+    s.session.draw(copy.data(), screen.width, screen.height, screen.pitch);
+    EXPECT_TRUE(s.pixels() == frame);
+    EXPECT_FALSE(copy == frame) << "the difficulty line is drawn on the title";
+
+    s.tap(scancodeReturn);
+    s.frames(30);
+    s.tap(scancodeP);
+    const std::vector<uint32_t> paused = s.pixels();
+    copy = paused;
+    s.session.draw(copy.data(), screen.width, screen.height, screen.pitch);
+    EXPECT_TRUE(s.pixels() == paused);
+    // A corner far from the texts is dimmed to half.
+    EXPECT_EQ(copy[0] & 0x00FFFFFFu, (paused[0] >> 1) & 0x007F7F7Fu);
+}
+
+}  // namespace
