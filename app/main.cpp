@@ -16,7 +16,6 @@
 #include "app/input/gamepad_router.h"
 #include "app/sound/sound_player.h"
 #include "app/version.h"
-#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_folder.h"
@@ -25,19 +24,9 @@
 
 namespace {
 
-int failWith(const std::string& error) {
+int failWith(const std::string& error, int status = 1) {
     std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-}
-
-bool saveRecording(const std::string& path, const Replay& recording) {
-    std::string error;
-    if (!writeFileAtomically(path, recording.serialise(), &error)) {
-        std::fprintf(stderr, "Cannot save the recording: %s\n", error.c_str());
-        return false;
-    }
-    std::printf("Recorded %zu frames to %s\n", recording.frames.size(), path.c_str());
-    return true;
+    return status;
 }
 
 }  // namespace
@@ -62,6 +51,16 @@ int main(int argc, char* argv[]) {
     Settings saved;
     const bool settingsKept = !settingsFile.empty() && loadSettings(settingsFile, saved, std::cerr);
     const Settings settings = options.applyTo(saved);
+    Difficulty firstDifficulty = defaultDifficulty;
+    difficultyFromName(settings.difficulty.c_str(), &firstDifficulty);
+    Session session(firstDifficulty, !options.recordPath.empty(), replaying ? &replay : nullptr,
+                    settings.muted, counterFrequency());
+    if (!session.program.ready()) return failWith("Cannot allocate the screen");
+    session.recording.programVersion = zorvaneVersion;
+    // A path that cannot be recorded to is found before the window opens, not after the game.
+    if (!options.recordPath.empty() && !session.recordTo(options.recordPath, &error)) {
+        return failWith(error, 2);
+    }
     std::printf("application started.\n");
 
     VideoSystem video;
@@ -74,12 +73,6 @@ int main(int argc, char* argv[]) {
     // Where the pictures are read from; when nowhere has them, the first picture's error says
     // where it looked.
     findDataFolder();
-    Difficulty firstDifficulty = defaultDifficulty;
-    difficultyFromName(settings.difficulty.c_str(), &firstDifficulty);
-    Session session(firstDifficulty, !options.recordPath.empty(), replaying ? &replay : nullptr,
-                    settings.muted, counterFrequency());
-    if (!session.program.ready()) return failWith("Cannot allocate the screen");
-    session.recording.programVersion = zorvaneVersion;
     session.scores.open(std::string(), !replaying);
     // Without a device the sound stays silent, and the game plays exactly as it would with one.
     SoundPlayer sound;
@@ -106,9 +99,11 @@ int main(int argc, char* argv[]) {
     }
 
     int status = replaying && session.player.divergedAt != 0 ? 1 : 0;
-    if (!options.recordPath.empty() &&
-        !saveRecording(options.recordPath, session.finishedRecording())) {
-        status = 1;
+    if (!session.finishRecordingFile(&error)) {
+        status = failWith("Cannot save the recording: " + error);
+    } else if (!options.recordPath.empty()) {
+        std::printf("Recorded %zu frames to %s\n", session.recording.frames.size(),
+                    options.recordPath.c_str());
     }
     keepLastingChoices(
         settingsFile, settingsKept, saved, settings,

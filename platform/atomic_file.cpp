@@ -76,6 +76,13 @@ bool syncFolder(const std::string& folder) {
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* error) {
+    // A folder is never replaced, and no temporary is made beside it (in its parent) for nothing.
+    struct stat existing;
+    if (stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        errno = EISDIR;
+        describe(error, "Cannot write", path);
+        return false;
+    }
     // The temporary sits beside the target so that the rename never crosses file systems; its
     // name is unique so that two writers never share one.
     const std::string folder = folderOf(path);

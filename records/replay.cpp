@@ -1,5 +1,6 @@
 #include "records/replay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -105,28 +106,37 @@ void Replay::truncate(size_t frameCount) {
 }
 
 std::string Replay::serialise() const {
+    std::string out = serialiseHeader(static_cast<uint32_t>(frames.size()));
+    serialiseFrames(0, frames.size(), &out);
+    return out;
+}
+
+std::string Replay::serialiseHeader(uint32_t frameCount) const {
     std::string out(magic, sizeof magic);
     putU16(out, formatVersion);
     putU8(out, static_cast<uint32_t>(programVersion.size()));
     out += programVersion;
     putU32(out, seed);
     putF32(out, pace);
-    putU32(out, static_cast<uint32_t>(frames.size()));
-    for (size_t f = 0; f < frames.size(); ++f) {
+    putU32(out, frameCount);
+    return out;
+}
+
+void Replay::serialiseFrames(size_t first, size_t end, std::string* out) const {
+    for (size_t f = first; f < end; ++f) {
         const ReplayFrame& frame = frames[f];
-        putF32(out, frame.deltaMs);
-        putU8(out, frame.eventCount);
+        putF32(*out, frame.deltaMs);
+        putU8(*out, frame.eventCount);
         for (uint32_t e = 0; e < frame.eventCount; ++e) {
             const ReplayKeyEvent& event = events[frame.firstEvent + e];
-            putU8(out, event.pressed ? 0 : 1);
-            putU16(out, event.scancode);
+            putU8(*out, event.pressed ? 0 : 1);
+            putU16(*out, event.scancode);
         }
         const size_t checksum = (f + 1) / checksumInterval;
         if ((f + 1) % checksumInterval == 0) {
-            putU64(out, checksum - 1 < checksums.size() ? checksums[checksum - 1] : 0);
+            putU64(*out, checksum - 1 < checksums.size() ? checksums[checksum - 1] : 0);
         }
     }
-    return out;
 }
 
 bool Replay::parse(const std::string& bytes, std::string* error) {
@@ -139,6 +149,7 @@ bool Replay::parse(const std::string& bytes, std::string* error) {
         frames.clear();
         events.clear();
         checksums.clear();
+        cutShort = false;
         if (error != nullptr) *error = reason;
         return false;
     };
@@ -162,34 +173,49 @@ bool Replay::parse(const std::string& bytes, std::string* error) {
         return fault("bad program version");
     }
     if (!(pace >= minPace && pace <= maxPace)) return fault("bad pace");
-    if (frameCount > maxFrames) return fault("absurd frame count " + std::to_string(frameCount));
+    cutShort = frameCount == openEndedFrames;
+    if (frameCount > maxFrames && !cutShort) {
+        return fault("absurd frame count " + std::to_string(frameCount));
+    }
     // Every frame takes at least five bytes: a count the file cannot hold is refused before
     // anything is sized by it.
-    if (frameCount > in.left() / 5) return fault("cut short: fewer frames than announced");
-    frames.reserve(frameCount);
-    for (uint32_t f = 0; f < frameCount; ++f) {
+    if (frameCount > in.left() / 5 && !cutShort) {
+        return fault("cut short: fewer frames than announced");
+    }
+    frames.reserve(std::min<size_t>(frameCount, in.left() / 5));
+    // A frame is read whole before it is kept, so that an open-ended file ends on its last whole
+    // frame, checksum included.
+    ReplayKeyEvent frameEvents[maxEventsPerFrame];
+    for (uint32_t f = 0; cutShort ? in.left() > 0 : f < frameCount; ++f) {
         const std::string where = " in frame " + std::to_string(f + 1);
         float deltaMs;
         uint32_t eventCount;
-        if (!in.f32(&deltaMs) || !in.u8(&eventCount)) return fault("cut short" + where);
-        if (!(deltaMs >= 0.0f && deltaMs <= maxFrameMs)) return fault("bad frame time" + where);
-        if (eventCount > maxEventsPerFrame) return fault("too many key events" + where);
+        bool whole = in.f32(&deltaMs) && in.u8(&eventCount);
+        if (whole && !(deltaMs >= 0.0f && deltaMs <= maxFrameMs)) {
+            return fault("bad frame time" + where);
+        }
+        if (whole && eventCount > maxEventsPerFrame) return fault("too many key events" + where);
+        for (uint32_t e = 0; whole && e < eventCount; ++e) {
+            uint32_t kind, scancode;
+            whole = in.u8(&kind) && in.u16(&scancode);
+            if (whole && kind > 1) return fault("bad key event kind" + where);
+            if (whole && scancode >= scancodeLimit) return fault("bad scancode" + where);
+            frameEvents[e] = {kind == 0, static_cast<uint16_t>(scancode)};
+        }
+        uint64_t checksum = 0;
+        const bool checksumDue = (f + 1) % checksumInterval == 0;
+        if (whole && checksumDue) whole = in.u64(&checksum);
+        if (!whole) {
+            if (cutShort) break;
+            return fault("cut short" + where);
+        }
         if (!addFrame(deltaMs)) return fault("too many frames");
         for (uint32_t e = 0; e < eventCount; ++e) {
-            uint32_t kind, scancode;
-            if (!in.u8(&kind) || !in.u16(&scancode)) return fault("cut short" + where);
-            if (kind > 1) return fault("bad key event kind" + where);
-            if (!addKeyEvent(kind == 0, static_cast<int32_t>(scancode))) {
-                return fault("bad scancode" + where);
-            }
+            addKeyEvent(frameEvents[e].pressed, frameEvents[e].scancode);
         }
-        if ((f + 1) % checksumInterval == 0) {
-            uint64_t checksum;
-            if (!in.u64(&checksum)) return fault("cut short" + where);
-            checksums.push_back(checksum);
-        }
+        if (checksumDue) checksums.push_back(checksum);
     }
-    if (in.left() != 0) return fault("junk after the last frame");
+    if (!cutShort && in.left() != 0) return fault("junk after the last frame");
     return true;
 }
 

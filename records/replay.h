@@ -7,6 +7,9 @@
 //   event count (u8, at most maxEventsPerFrame) and the events (u8 kind: 0 press, 1 release;
 //   u16 scancode below 512); and after every 60th frame the screen checksum (u64). Nothing may
 //   follow the last frame.
+// A recording is written as it is played with the frame count openEndedFrames, frames following
+// to the end of the file, and written again whole with its count at a clean end. A file still
+// open-ended was cut short (the program died): it is read to its last whole frame.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +41,8 @@ public:
     static constexpr float maxFrameMs = 60000.0f;
     // The largest file the format allows, for the bounded read.
     static constexpr size_t maxFileBytes = 64u * 1024u * 1024u;
+    // The frame count of a recording still being written, or cut short by the program dying.
+    static constexpr uint32_t openEndedFrames = 0xFFFFFFFFu;
 
     std::string programVersion;
     uint32_t seed = 0;
@@ -45,6 +50,7 @@ public:
     std::vector<ReplayFrame> frames;
     std::vector<ReplayKeyEvent> events;
     std::vector<uint64_t> checksums;  // checksums[i] follows frame (i + 1) * 60 - 1
+    bool cutShort = false;  // read from an open-ended file: it ends where the recording stopped
 
     // Adds a frame with no events yet; keyEvent adds to the newest frame. Past the format's
     // limits (frames, events in a frame) they return false and add nothing.
@@ -55,6 +61,10 @@ public:
     void truncate(size_t frameCount);
 
     std::string serialise() const;
+    // The parts of the file: the header announcing frameCount frames (openEndedFrames while
+    // recording), and frames [first, end) with their events and checksums.
+    std::string serialiseHeader(uint32_t frameCount) const;
+    void serialiseFrames(size_t first, size_t end, std::string* out) const;
     // Replaces this replay with the one in bytes. On any fault returns false, leaves the replay
     // empty and puts a short reason ("cut short in frame 12") in error.
     bool parse(const std::string& bytes, std::string* error);

@@ -37,6 +37,13 @@ void ReplayPlayer::step(GameRun& run) {
     }
 }
 
+void warnIfCutShort(const Replay& replay) {
+    if (!replay.cutShort) return;
+    std::fprintf(
+        stderr, "warning: the recording was cut short; it plays to frame %zu, its last whole one\n",
+        replay.frames.size());
+}
+
 int replayHeadless(const char* path) {
     Replay replay;
     std::string error;
@@ -44,6 +51,7 @@ int replayHeadless(const char* path) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    warnIfCutShort(replay);
     ProgramGame program(replay.seed, replay.pace);
     if (!program.ready()) {
         std::fprintf(stderr, "Cannot allocate the screen\n");

@@ -21,6 +21,9 @@ public:
     void step(GameRun& run);
 };
 
+// A replay cut short (its program died while recording) says on standard error where it ends.
+void warnIfCutShort(const Replay& replay);
+
 // Plays the replay file at path without a window, as fast as the machine goes. Returns the exit
 // status: 0 when every checksum matched; 1 after "Replay diverged at frame N" or a one-line
 // error naming a bad file, on standard error.

@@ -30,6 +30,7 @@ Session::Session(Difficulty firstDifficulty, bool record, const Replay* shown, b
       muted(startMuted),
       muteKeyHeld(false) {
     if (shown != nullptr) {
+        warnIfCutShort(*shown);
         difficulty.choose(difficultyOfPace(shown->pace, firstDifficulty));
         program.game.alienPace = shown->pace;
     }
@@ -76,6 +77,10 @@ void Session::step(int64_t now) {
         // The game's timers run on the frame time: from the previous tick's start to this one's.
         pause.step(run, clock, now);
     }
+    if (run.recording != nullptr) {
+        recording.pace = program.game.alienPace;
+        recordingFile.update(recording);
+    }
     if (run.frames != ticksBefore && run.gameJustEnded) {
         scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed());
     }
@@ -88,6 +93,15 @@ bool Session::finished() const {
 const Replay& Session::finishedRecording() {
     recording.pace = program.game.alienPace;
     return recording;
+}
+
+bool Session::recordTo(const std::string& path, std::string* error) {
+    return recordingFile.create(path, finishedRecording(), error);
+}
+
+bool Session::finishRecordingFile(std::string* error) {
+    if (recordingFile.path.empty()) return true;
+    return recordingFile.finish(finishedRecording(), error);
 }
 
 const char* Session::difficultyName() const {

@@ -23,15 +23,17 @@
 #include "session/pause_control.h"
 #include "session/pause_overlay.h"
 #include "session/program_game.h"
+#include "session/recording_file.h"
 #include "session/replay_player.h"
 #include "session/score_keeper.h"
 #include "session/score_overlay.h"
 
 class Session : public FrameOverlay {
 public:
-    const Replay* shown;  // not owned; the recorded game shown in place of play, or null
-    ProgramGame program;  // seeded and paced by the recording shown, if any
-    Replay recording;     // what was played, when recording
+    const Replay* shown;          // not owned; the recorded game shown in place of play, or null
+    ProgramGame program;          // seeded and paced by the recording shown, if any
+    Replay recording;             // what was played, when recording
+    RecordingFile recordingFile;  // where it goes, once recordTo has made it
     GameRun run;
     FrameClock clock;
     PauseControl pause;
@@ -68,8 +70,13 @@ public:
 
     // A shown replay has played its last frame.
     bool finished() const;
+    // Makes the file the recording goes to as it is played (see RecordingFile). False with one
+    // line in *error when the path cannot be written.
+    bool recordTo(const std::string& path, std::string* error);
     // The recording with the pace the games were played at (the title screen may change it).
     const Replay& finishedRecording();
+    // Writes the whole recording to its file at the end; true when nothing was recorded.
+    bool finishRecordingFile(std::string* error);
     // The name of the difficulty the title screen shows.
     const char* difficultyName() const;
 
