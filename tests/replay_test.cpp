@@ -105,7 +105,7 @@ TEST(ReplayTest, BrokenFilesAreRefusedWithAReason) {
         {"control bytes in the version", patched(11, "\x01"), "bad program version"},
         {"zero pace", patched(frameCountAt - 4, le32(0)), "bad pace"},
         {"NaN pace", patched(frameCountAt - 4, le32(nanBits)), "bad pace"},
-        {"absurd frame count", patched(frameCountAt, le32(0xFFFFFFFFu)), "absurd frame count"},
+        {"absurd frame count", patched(frameCountAt, le32(Replay::maxFrames + 1)), "absurd frame count"},
         {"more frames than bytes", patched(frameCountAt, le32(1000000)), "fewer frames"},
         {"cut in the first frame", good.substr(0, firstFrameAt + 7), "cut short"},
         {"cut in the last frame", good.substr(0, good.size() - 3), "cut short in frame 130"},
