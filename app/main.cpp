@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_folder.h"
+#include "platform/fatal_error.h"
 #include "platform/random.h"
 #include "records/replay.h"
 #include "render/canvas.h"
@@ -126,6 +127,7 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     if (options.headless) {
+        setFatalErrorBoxAllowed(false);
         findDataFolder();
         return replayHeadless(options.replayPath.c_str());
     }
