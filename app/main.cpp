@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_folder.h"
+#include "platform/fatal_error.h"
 #include "records/replay.h"
 #include "session/session.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     if (options.headless) {
+        setFatalErrorBoxAllowed(false);
         findDataFolder();
         return replayHeadless(options.replayPath.c_str());
     }

@@ -1,8 +1,7 @@
 #include "session/game_run.h"
 
-#include <cstdio>
-
 #include "game/game.h"
+#include "platform/console.h"
 #include "records/replay.h"
 #include "render/canvas.h"
 
@@ -54,7 +53,7 @@ void GameRun::record(bool pressed, int32_t scancode) {
 }
 
 void GameRun::stopRecording(const char* reason) {
-    std::fprintf(stderr, "warning: the recording stops at frame %llu: %s\n",
+    printWarning("the recording stops at frame %llu: %s",
                  static_cast<unsigned long long>(recording->frames.size()), reason);
     recording = nullptr;
     recordingStopped = true;

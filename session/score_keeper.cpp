@@ -1,15 +1,15 @@
 #include "session/score_keeper.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/user_folders.h"
 
 namespace {
 
 void warn(const std::string& message) {
-    std::fprintf(stderr, "warning: %s\n", message.c_str());
+    printWarning("%s", message.c_str());
 }
 
 }  // namespace

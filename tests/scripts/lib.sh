@@ -22,9 +22,8 @@ fail() {
 
 cleanup() {
     if [ -n "$game_pid" ]; then
-        # The game runs in a process group of its own, with the helper process that shows a
-        # message box. SIGTERM would only become a quit request the game never reads while its
-        # box is up, so kill outright.
+        # The game runs in a process group of its own. Killed outright, so that a game stuck
+        # anywhere ends too; an ERROR box it shows goes with it.
         kill -9 -- "-$game_pid" 2>/dev/null
         wait "$game_pid" 2>/dev/null
     fi
