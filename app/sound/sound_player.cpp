@@ -148,6 +148,12 @@ void SoundPlayer::playEvents(GameEventQueue& events) {
     events.clear();
 }
 
+void SoundPlayer::playFrame(bool mute, bool pause, GameEventQueue& events) {
+    if (mute != muted) setMuted(mute);
+    setPaused(pause);
+    playEvents(events);
+}
+
 void SoundPlayer::play(SoundEffect effect) {
     if (!playing || muted) return;
     const int index = static_cast<int>(effect);

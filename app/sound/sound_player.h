@@ -52,6 +52,9 @@ public:
     // Called once a frame after the tick: plays what the game raised, then empties the queue.
     void playEvents(GameEventQueue& events);
     void play(SoundEffect effect);
+    // Called once a frame after the tick: follows the session's muting and pause, then plays what
+    // the game raised.
+    void playFrame(bool mute, bool pause, GameEventQueue& events);
     // The mixer's hook while tracing; runs on the mixing thread.
     static void countMixed(void* player, uint8_t* stream, int bytes);
     // What the mixer has handed to the device since it opened, in sample frames.
