@@ -1,3 +1,6 @@
+// The alien chain: forty-six aliens linked in slot order, each drawn in its slot or where it
+// flies, hit by the ship's bullet by centre distance, exploding, and released with its bullet and
+// burst when it leaves the chain.
 #include "game/alien.h"
 
 #include <gtest/gtest.h>
