@@ -51,6 +51,12 @@ void Session::keyDown(int32_t scancode) {
     if (run.frames == 0) return;
     if (pause.keyDown(scancode, phaseOf(program.game))) return;
     difficulty.keyDown(scancode);
+    // A game lost on the last tick is over before any tick has shown "Game Over": a Return now
+    // restarts it at once, so its score is kept first, or no tick would see it end.
+    if (scancode == scancodeReturn && phaseOf(program.game) == ScreenPhase::GameOver &&
+        run.shown != ScreenPhase::GameOver) {
+        keepScore();
+    }
     run.keyDown(scancode);
 }
 
@@ -81,9 +87,11 @@ void Session::step(int64_t now) {
         recording.pace = program.game.alienPace;
         recordingFile.update(recording);
     }
-    if (run.frames != ticksBefore && run.gameJustEnded) {
-        scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed());
-    }
+    if (run.frames != ticksBefore && run.gameJustEnded) keepScore();
+}
+
+void Session::keepScore() {
+    scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed());
 }
 
 bool Session::finished() const {
