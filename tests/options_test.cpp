@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config/settings.h"
+#include "tests/support/changed_settings.h"
 
 namespace {
 
@@ -80,14 +81,7 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
         ASSERT_FALSE(parsed.status.has_value()) << parsed.err;
         EXPECT_EQ(parsed.err, "");
-        const Settings run = parsed.options.applyTo(file);
-        EXPECT_EQ(run.fullscreen, c.expected.fullscreen);
-        EXPECT_EQ(run.scale, c.expected.scale);
-        EXPECT_EQ(run.integerScale, c.expected.integerScale);
-        EXPECT_EQ(run.smooth, c.expected.smooth);
-        EXPECT_EQ(run.difficulty, c.expected.difficulty);
-        EXPECT_EQ(run.muted, c.expected.muted);
-        EXPECT_EQ(run.volume, c.expected.volume);
+        expectSameSettings(parsed.options.applyTo(file), c.expected);
     }
 }
 
@@ -124,6 +118,8 @@ TEST(Options, HelpAndVersionPrintAndEndTheProgramWell) {
                                "--mute", "--volume", "--version", "settings.toml"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+    // The names the difficulty takes, as the game's table has them.
+    EXPECT_NE(help.out.find("Pace of the game: easy, normal, hard or arcade"), std::string::npos);
     const Parsed version = parse({"--version"});
     ASSERT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("zorvane ", 0), 0u) << version.out;

@@ -4,35 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "app/config/setting_field.h"
+#include "tests/support/changed_settings.h"
 #include "tests/support/image_files.h"
 
 namespace {
-
-void expectSame(const Settings& actual, const Settings& expected) {
-    EXPECT_EQ(actual.fullscreen, expected.fullscreen);
-    EXPECT_EQ(actual.scale, expected.scale);
-    EXPECT_EQ(actual.integerScale, expected.integerScale);
-    EXPECT_EQ(actual.smooth, expected.smooth);
-    EXPECT_EQ(actual.difficulty, expected.difficulty);
-    EXPECT_EQ(actual.muted, expected.muted);
-    EXPECT_EQ(actual.volume, expected.volume);
-}
-
-Settings changed() {
-    Settings settings;
-    settings.fullscreen = true;
-    settings.scale = 2;
-    settings.integerScale = true;
-    settings.smooth = true;
-    settings.difficulty = "arcade";
-    settings.muted = true;
-    settings.volume = 35;
-    return settings;
-}
 
 TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
     struct Case {
@@ -53,16 +34,16 @@ TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
         {"filter = \"smooth\"  # soft\r\ndifficulty = 'easy'\r\n", smoothEasy},
         {"fullscreen = true\nscale = 2\ninteger_scale = true\nfilter = \"smooth\"\n"
          "difficulty = \"arcade\"\nmuted = true\nvolume = 35\n",
-         changed()},
+         changedSettings()},
         {"volume = 0\n", silent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Settings settings = changed();
+        Settings settings = changedSettings();
         std::ostringstream warnings;
         EXPECT_TRUE(readSettings(c.text, "settings.toml", settings, warnings));
         EXPECT_EQ(warnings.str(), "");
-        expectSame(settings, c.expected);
+        expectSameSettings(settings, c.expected);
     }
 }
 
@@ -102,23 +83,23 @@ TEST(Settings, RefusesABrokenFileWithTheLineAtFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
-        Settings settings = changed();
+        Settings settings = changedSettings();
         std::ostringstream warnings;
         EXPECT_FALSE(readSettings(c.text, "s.toml", settings, warnings));
         const std::string warning = warnings.str();
         EXPECT_EQ(warning.rfind(std::string("zorvane: warning: ") + c.where, 0), 0u) << warning;
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
         EXPECT_NE(warning.find("default settings"), std::string::npos) << warning;
-        expectSame(settings, Settings());
+        expectSameSettings(settings, Settings());
     }
 }
 
 TEST(Settings, SavedSettingsReadBackTheSame) {
-    for (const Settings& original : {Settings(), changed()}) {
-        Settings read = original.fullscreen ? Settings() : changed();
+    for (const Settings& original : {Settings(), changedSettings()}) {
+        Settings read = original.fullscreen ? Settings() : changedSettings();
         std::ostringstream warnings;
         EXPECT_TRUE(readSettings(formatSettings(original), "x", read, warnings)) << warnings.str();
-        expectSame(read, original);
+        expectSameSettings(read, original);
     }
 }
 
@@ -143,15 +124,15 @@ TEST(Settings, LivesInTheConfigurationFolder) {
 TEST(Settings, MissingFileGivesDefaultsQuietlyAndSavingCreatesIt) {
     ScratchFolder scratch;
     const std::string path = scratch.path("deep/er/zorvane/settings.toml");
-    Settings settings = changed();
+    Settings settings = changedSettings();
     std::ostringstream warnings;
     EXPECT_TRUE(loadSettings(path, settings, warnings));
     EXPECT_EQ(warnings.str(), "");
-    expectSame(settings, Settings());
+    expectSameSettings(settings, Settings());
 
-    ASSERT_TRUE(saveSettings(path, changed(), warnings)) << warnings.str();
+    ASSERT_TRUE(saveSettings(path, changedSettings(), warnings)) << warnings.str();
     EXPECT_TRUE(loadSettings(path, settings, warnings));
-    expectSame(settings, changed());
+    expectSameSettings(settings, changedSettings());
     EXPECT_EQ(warnings.str(), "");
 }
 
@@ -160,12 +141,12 @@ TEST(Settings, BrokenOrUnreadableFileIsReportedAndLeftUntouched) {
     const std::string broken = scratch.path("broken.toml");
     const std::string text = "scale = 2\nfullscreen = maybe\n";
     ASSERT_TRUE(writeBytes(broken, text));
-    Settings settings = changed();
+    Settings settings = changedSettings();
     std::ostringstream warnings;
     EXPECT_FALSE(loadSettings(broken, settings, warnings));
     EXPECT_EQ(warnings.str().rfind("zorvane: warning: " + broken + ":2: ", 0), 0u)
         << warnings.str();
-    expectSame(settings, Settings());
+    expectSameSettings(settings, Settings());
     EXPECT_EQ(readBytes(broken), text);
 
     // A folder where the file should be cannot be read as one.
@@ -175,6 +156,15 @@ TEST(Settings, BrokenOrUnreadableFileIsReportedAndLeftUntouched) {
     EXPECT_FALSE(loadSettings(folder, settings, folderWarnings));
     EXPECT_EQ(folderWarnings.str().rfind("zorvane: warning: " + folder + ":1: ", 0), 0u)
         << folderWarnings.str();
+}
+
+// The tests' fixture changes every setting of the table, so that a round trip through it
+// carries each one.
+TEST(Settings, TheChangedFixtureChangesEverySetting) {
+    for (const SettingField& field : settingFields()) {
+        EXPECT_NE(settingText(field, changedSettings()), settingText(field, Settings()))
+            << field.key;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/config/settings.h"
 #include "app/version.h"
+#include "session/difficulty.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ void defineOptions(CLI::App& app, Options& options) {
 
     app.add_option_function<std::string>(
            "--difficulty", [&options](const std::string& name) { options.difficulty = name; },
-           "Pace of the game: easy, normal, hard or arcade")
+           "Pace of the game: " + listOfNames(difficultyNames(), ""))
         ->type_name("NAME")
-        ->check(CLI::IsMember({"easy", "normal", "hard", "arcade"}));
+        ->check(CLI::IsMember(difficultyNames()));
 
     app.add_flag_callback(
         "--mute", [&options] { options.muted = true; },

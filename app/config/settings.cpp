@@ -1,16 +1,19 @@
 #include "app/config/settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <toml.hpp>
+#include <utility>
 #include <vector>
 
-#include "session/difficulty.h"
+#include "app/config/setting_field.h"
 #include "platform/atomic_file.h"
 #include "platform/bounded_read.h"
 #include "platform/user_folders.h"
+#include "session/difficulty.h"
 
 namespace {
 
@@ -98,44 +101,140 @@ void warn(std::ostream& warnings, const std::string& fileName, unsigned line,
              << "; using the default settings\n";
 }
 
-// Checks one key's value and stores it; returns the complaint, empty when it is fine.
-std::string readValue(const std::string& key, const Document& value, Settings& settings) {
-    if (key == "fullscreen" || key == "integer_scale") {
-        if (!value.is_boolean()) return "'" + key + "' must be true or false";
-        (key == "fullscreen" ? settings.fullscreen : settings.integerScale) = value.as_boolean();
-    } else if (key == "scale") {
-        if (!value.is_integer() || value.as_integer() < 0 || value.as_integer() > maxScale) {
-            return "'scale' must be a whole number from 0 (fit the display) to " +
-                   std::to_string(maxScale);
+// The filter's names, for Settings::smooth false and true.
+const char* const sharpFilter = "nearest";
+const char* const smoothFilter = "smooth";
+
+SettingField flagField(const char* key, bool Settings::*flag) {
+    SettingField field{};
+    field.key = key;
+    field.kind = SettingField::Kind::Flag;
+    field.flag = flag;
+    return field;
+}
+
+SettingField numberField(const char* key, int Settings::*number, int low, int high,
+                         const char* note = "") {
+    SettingField field{};
+    field.key = key;
+    field.kind = SettingField::Kind::Number;
+    field.number = number;
+    field.low = low;
+    field.high = high;
+    field.note = note;
+    return field;
+}
+
+SettingField nameField(const char* key, std::vector<std::string> names,
+                       std::string (*nameOf)(const Settings&),
+                       void (*setName)(Settings&, const std::string&)) {
+    SettingField field{};
+    field.key = key;
+    field.kind = SettingField::Kind::Name;
+    field.names = std::move(names);
+    field.nameOf = nameOf;
+    field.setName = setName;
+    return field;
+}
+
+const SettingField* fieldNamed(const std::string& key) {
+    for (const SettingField& field : settingFields()) {
+        if (key == field.key) return &field;
+    }
+    return nullptr;
+}
+
+// What the field takes, in words: "true or false", "a whole number from 0 to 16 (0 fits the
+// display)", "\"nearest\" or \"smooth\"".
+std::string ruleOf(const SettingField& field) {
+    switch (field.kind) {
+        case SettingField::Kind::Flag:
+            return "true or false";
+        case SettingField::Kind::Number: {
+            std::string rule = "a whole number from " + std::to_string(field.low) + " to " +
+                               std::to_string(field.high);
+            if (*field.note != '\0') rule += std::string(" (") + field.note + ")";
+            return rule;
         }
-        settings.scale = static_cast<int>(value.as_integer());
-    } else if (key == "filter") {
-        if (!value.is_string() ||
-            (value.as_string().str != "nearest" && value.as_string().str != "smooth")) {
-            return "'filter' must be \"nearest\" or \"smooth\"";
-        }
-        settings.smooth = value.as_string().str == "smooth";
-    } else if (key == "muted") {
-        if (!value.is_boolean()) return "'muted' must be true or false";
-        settings.muted = value.as_boolean();
-    } else if (key == "volume") {
-        if (!value.is_integer() || value.as_integer() < 0 || value.as_integer() > maxVolume) {
-            return "'volume' must be a whole number from 0 to " + std::to_string(maxVolume);
-        }
-        settings.volume = static_cast<int>(value.as_integer());
-    } else if (key == "difficulty") {
-        Difficulty difficulty;
-        if (!value.is_string() || !difficultyFromName(value.as_string().str.c_str(), &difficulty)) {
-            return "'difficulty' must be \"easy\", \"normal\", \"hard\" or \"arcade\"";
-        }
-        settings.difficulty = value.as_string().str;
-    } else {
-        return "unknown setting '" + key + "'";
+        case SettingField::Kind::Name:
+            return listOfNames(field.names, "\"");
     }
     return std::string();
 }
 
+// Checks one key's value and stores it; returns the complaint, empty when it is fine.
+std::string readValue(const std::string& key, const Document& value, Settings& settings) {
+    const SettingField* field = fieldNamed(key);
+    if (field == nullptr) return "unknown setting '" + key + "'";
+    const std::string complaint = "'" + key + "' must be " + ruleOf(*field);
+    switch (field->kind) {
+        case SettingField::Kind::Flag:
+            if (!value.is_boolean()) return complaint;
+            settings.*field->flag = value.as_boolean();
+            break;
+        case SettingField::Kind::Number:
+            if (!value.is_integer() || value.as_integer() < field->low ||
+                value.as_integer() > field->high) {
+                return complaint;
+            }
+            settings.*field->number = static_cast<int>(value.as_integer());
+            break;
+        case SettingField::Kind::Name:
+            if (!value.is_string() || std::find(field->names.begin(), field->names.end(),
+                                                value.as_string().str) == field->names.end()) {
+                return complaint;
+            }
+            field->setName(settings, value.as_string().str);
+            break;
+    }
+    return std::string();
+}
+
+Document parseText(const std::string& text, const std::string& fileName) {
+    std::istringstream stream(text);
+    return toml::parse<toml::discard_comments, std::map, std::vector>(stream, fileName);
+}
+
 }  // namespace
+
+const std::vector<SettingField>& settingFields() {
+    static const std::vector<SettingField> fields = {
+        flagField("fullscreen", &Settings::fullscreen),
+        numberField("scale", &Settings::scale, 0, maxScale, "0 fits the display"),
+        flagField("integer_scale", &Settings::integerScale),
+        nameField(
+            "filter", {sharpFilter, smoothFilter},
+            [](const Settings& s) { return std::string(s.smooth ? smoothFilter : sharpFilter); },
+            [](Settings& s, const std::string& name) { s.smooth = name == smoothFilter; }),
+        nameField(
+            "difficulty", difficultyNames(), [](const Settings& s) { return s.difficulty; },
+            [](Settings& s, const std::string& name) { s.difficulty = name; }),
+        flagField("muted", &Settings::muted),
+        numberField("volume", &Settings::volume, 0, maxVolume),
+    };
+    return fields;
+}
+
+std::string settingText(const SettingField& field, const Settings& settings) {
+    switch (field.kind) {
+        case SettingField::Kind::Flag:
+            return settings.*field.flag ? "true" : "false";
+        case SettingField::Kind::Number:
+            return std::to_string(settings.*field.number);
+        case SettingField::Kind::Name:
+            return toml::format(Document(field.nameOf(settings)));
+    }
+    return std::string();
+}
+
+std::string listOfNames(const std::vector<std::string>& names, const char* quote) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+        list += quote + names[i] + quote;
+    }
+    return list;
+}
 
 std::string settingsPath() {
     const std::string folder = userConfigFolder(nullptr);
@@ -158,9 +257,7 @@ bool readSettings(const std::string& text, const std::string& fileName, Settings
     }
     Settings read;
     try {
-        std::istringstream stream(text);
-        const Document document =
-            toml::parse<toml::discard_comments, std::map, std::vector>(stream, fileName);
+        const Document document = parseText(text, fileName);
         for (const auto& [key, value] : document.as_table()) {
             const std::string complaint = readValue(key, value, read);
             if (!complaint.empty()) {
@@ -199,19 +296,15 @@ bool loadSettings(const std::string& path, Settings& settings, std::ostream& war
 }
 
 std::string formatSettings(const Settings& settings) {
-    const Document document(Document::table_type{
-        {"fullscreen", settings.fullscreen},
-        {"scale", settings.scale},
-        {"integer_scale", settings.integerScale},
-        {"filter", settings.smooth ? "smooth" : "nearest"},
-        {"difficulty", settings.difficulty},
-        {"muted", settings.muted},
-        {"volume", settings.volume},
-    });
-    return "# Zorvane's settings, written by the game when they change.\n"
-           "# scale: 0 fits the display; filter: \"nearest\" or \"smooth\";\n"
-           "# difficulty: \"easy\", \"normal\", \"hard\" or \"arcade\"; volume: 0 to 100.\n" +
-           toml::format(document);
+    std::string rules;
+    std::string values;
+    for (const SettingField& field : settingFields()) {
+        if (field.kind != SettingField::Kind::Flag) {
+            rules += std::string("# ") + field.key + ": " + ruleOf(field) + "\n";
+        }
+        values += std::string(field.key) + " = " + settingText(field, settings) + "\n";
+    }
+    return "# Zorvane's settings, written by the game when they change.\n" + rules + values;
 }
 
 bool saveSettings(const std::string& path, const Settings& settings, std::ostream& warnings) {
