@@ -1,6 +1,10 @@
 #include "app/config/settings.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <ostream>
@@ -195,6 +199,52 @@ Document parseText(const std::string& text, const std::string& fileName) {
     return toml::parse<toml::discard_comments, std::map, std::vector>(stream, fileName);
 }
 
+// The offset in text of the first byte of the line numbered line (from 1).
+size_t lineStart(const std::string& text, size_t line) {
+    size_t at = 0;
+    for (size_t passed = 1; passed < line && at < text.size(); ++passed) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) return text.size();
+        at = end + 1;
+    }
+    return at;
+}
+
+// Whether every setting in read is what settings holds.
+bool sameSettings(const Settings& read, const Settings& settings) {
+    for (const SettingField& field : settingFields()) {
+        if (settingText(field, read) != settingText(field, settings)) return false;
+    }
+    return true;
+}
+
+// Linux's own bound on the links one path may go through.
+constexpr int maxLinks = 40;
+
+// Follows the symbolic links at path to the file they end at (path itself when it is no link):
+// saving writes that file, so the player's link stays. A link to a missing file ends there.
+bool followLinks(const std::string& path, std::string* target, std::string* error) {
+    std::string at = path;
+    for (int links = 0; links <= maxLinks; ++links) {
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink(at.c_str(), buffer, sizeof buffer);
+        if (length < 0 && (errno == EINVAL || errno == ENOENT)) {
+            *target = at;
+            return true;
+        }
+        if (length < 0 || static_cast<size_t>(length) == sizeof buffer) {
+            *error = "Cannot follow the link " + at + ": " +
+                     std::strerror(length < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const std::string link(buffer, static_cast<size_t>(length));
+        const size_t slash = at.rfind('/');
+        at = link[0] == '/' || slash == std::string::npos ? link : at.substr(0, slash + 1) + link;
+    }
+    *error = "Cannot follow the link " + path + ": " + std::strerror(ELOOP);
+    return false;
+}
+
 }  // namespace
 
 const std::vector<SettingField>& settingFields() {
@@ -307,16 +357,83 @@ std::string formatSettings(const Settings& settings) {
     return "# Zorvane's settings, written by the game when they change.\n" + rules + values;
 }
 
+bool updateSettingsText(const std::string& text, const Settings& settings, std::string* updated) {
+    Settings written;
+    std::ostringstream ignored;
+    if (!readSettings(text, "settings", written, ignored)) return false;
+    Document document;
+    try {
+        document = parseText(text, "settings");
+    } catch (const std::exception&) {
+        return false;
+    }
+    struct Change {
+        size_t at;
+        size_t length;
+        std::string value;
+    };
+    std::vector<Change> changes;
+    const std::string newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::string added;
+    const Settings defaults;
+    for (const SettingField& field : settingFields()) {
+        const std::string value = settingText(field, settings);
+        const auto found = document.as_table().find(field.key);
+        if (found == document.as_table().end()) {
+            if (value != settingText(field, defaults)) {
+                added += field.key + (" = " + value) + newline;
+            }
+        } else if (value != settingText(field, written)) {
+            const toml::source_location where = found->second.location();
+            const size_t at = lineStart(text, where.line()) + where.column() - 1;
+            // A place outside the text is left to the check below.
+            if (at + where.region() <= text.size()) changes.push_back({at, where.region(), value});
+        }
+    }
+    // From the end of the text back, so that each change leaves the places of the others.
+    std::sort(changes.begin(), changes.end(),
+              [](const Change& a, const Change& b) { return a.at > b.at; });
+    std::string result = text;
+    for (const Change& change : changes) result.replace(change.at, change.length, change.value);
+    if (!added.empty() && !result.empty() && result.back() != '\n') result += newline;
+    result += added;
+    // Should the edited text not read back as the settings (grown past the bound, say), the file
+    // is written afresh: the player's comments are worth less than the settings themselves.
+    Settings check;
+    if (!readSettings(result, "settings", check, ignored) || !sameSettings(check, settings)) {
+        result = formatSettings(settings);
+    }
+    *updated = result;
+    return true;
+}
+
 bool saveSettings(const std::string& path, const Settings& settings, std::ostream& warnings) {
+    const auto fail = [&warnings](const std::string& error) {
+        warnings << "zorvane: warning: cannot save the settings: " << error << '\n';
+        return false;
+    };
     std::string error;
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash), &error)) {
-        warnings << "zorvane: warning: cannot save the settings: " << error << '\n';
-        return false;
+        return fail(error);
     }
-    if (!writeFileAtomically(path, formatSettings(settings), &error)) {
-        warnings << "zorvane: warning: cannot save the settings: " << error << '\n';
-        return false;
+    std::string target;
+    if (!followLinks(path, &target, &error)) return fail(error);
+    std::string text;
+    std::string contents;
+    switch (readFileBounded(target, maxSettingsBytes, &text, &error)) {
+        case BoundedRead::Missing:
+            contents = formatSettings(settings);
+            break;
+        case BoundedRead::Read:
+            if (!updateSettingsText(text, settings, &contents)) {
+                return fail(target + " is broken and left as it is");
+            }
+            break;
+        case BoundedRead::TooLarge:
+        case BoundedRead::Failed:
+            return fail(error);
     }
+    if (!writeFileAtomically(target, contents, &error)) return fail(error);
     return true;
 }

@@ -50,7 +50,17 @@ bool loadSettings(const std::string& path, Settings& settings, std::ostream& war
 // what the file is and what each key takes.
 std::string formatSettings(const Settings& settings);
 
-// Writes the settings file atomically, creating its folder. Returns false with a warning.
+// The player's settings text with the values of settings written into it: a value that differs
+// from the text's is replaced where the text has it, one the text lacks is added at the end
+// unless it is the default, and everything else (comments, the order of the keys, spacing) stays
+// as the player wrote it. Returns false, leaving updated alone, when text does not read as
+// settings.
+bool updateSettingsText(const std::string& text, const Settings& settings, std::string* updated);
+
+// Saves the settings into the file at path, creating its folder: the file is updated as
+// updateSettingsText does, or written afresh when missing. A symbolic link at path is followed
+// and the file it leads to written atomically, so the link stays. A file that does not read as
+// settings is left as it is. Returns false with a warning.
 bool saveSettings(const std::string& path, const Settings& settings, std::ostream& warnings);
 
 // The names as a phrase for messages, each between quote marks: with quote "\"", "\"easy\",

@@ -1,8 +1,10 @@
-// Fuzzes the settings reader with arbitrary file contents: it must never crash. It either accepts
-// the text quietly with every value within the bounds the settings' table gives, or refuses it
-// with exactly one warning line that names the file and leaves every setting at its default.
-// Accepted settings read back the same from their formatted text. Every check goes through the
-// table, so a new setting is fuzzed as soon as it has a row there.
+// Fuzzes the settings reader and the updating of a settings text with arbitrary file contents:
+// neither may crash. The reader either accepts the text quietly with every value within the
+// bounds the settings' table gives, or refuses it with exactly one warning line that names the
+// file and leaves every setting at its default. Accepted settings read back the same from their
+// formatted text; the accepted text updated with its own values stays as it is, and updated with
+// other values reads back as those. Every check goes through the table, so a new setting is
+// fuzzed as soon as it has a row there.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -83,11 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream warnings;
     const bool accepted = readSettings(text, "fuzz.toml", settings, warnings);
     const std::string warning = warnings.str();
+    std::string updated = "untouched";
     if (!accepted) {
         if (warning.rfind("zorvane: warning: fuzz.toml:", 0) != 0) fail("warning names no file");
         if (warning.find('\n') != warning.size() - 1) fail("warning is not one line");
         if (const SettingField* field = firstDifference(settings, Settings())) {
             fail("refused settings are not the defaults", field);
+        }
+        if (updateSettingsText(text, Settings(), &updated) || updated != "untouched") {
+            fail("a refused text was updated");
         }
         return 0;
     }
@@ -98,6 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const SettingField* field = firstDifference(
             readAccepted(formatSettings(settings), "formatted settings refused"), settings)) {
         fail("formatted settings read back otherwise", field);
+    }
+    if (!updateSettingsText(text, settings, &updated) || updated != text) {
+        fail("updating with the same values changed the text");
+    }
+    const Settings other = otherValues(settings);
+    if (!updateSettingsText(text, other, &updated)) fail("an accepted text was not updated");
+    if (const SettingField* field =
+            firstDifference(readAccepted(updated, "updated text refused"), other)) {
+        fail("updated text reads back otherwise", field);
     }
     return 0;
 }
