@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/config/settings.h"
 #include "audio/sound_effect.h"
 
 class GameEventQueue;
@@ -17,7 +18,7 @@ class SoundPlayer {
 public:
     static constexpr int channelCount = 8;
     static constexpr int maxCopiesOfOneEffect = 2;
-    static constexpr int maxVolume = 100;
+    static constexpr int maxVolume = ::maxVolume;  // the settings' bound
 
     bool playing;  // a device is open
     bool muted;
