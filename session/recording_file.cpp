@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/atomic_file.h"
+#include "platform/console.h"
 #include "records/replay.h"
 
 namespace {
@@ -43,8 +44,7 @@ void RecordingFile::update(const Replay& recording) {
     }
     if (!written) {
         failed = true;
-        std::fprintf(stderr, "warning: the recording is kept in memory until the end: %s\n",
-                     error.c_str());
+        printWarning("the recording is kept in memory until the end: %s", error.c_str());
         return;
     }
     framesWritten = complete;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "platform/console.h"
 #include "platform/data_folder.h"
 #include "platform/fatal_error.h"
 #include "records/replay.h"
@@ -41,9 +42,8 @@ void ReplayPlayer::step(GameRun& run) {
 
 void warnIfCutShort(const Replay& replay) {
     if (!replay.cutShort) return;
-    std::fprintf(
-        stderr, "warning: the recording was cut short; it plays to frame %zu, its last whole one\n",
-        replay.frames.size());
+    printWarning("the recording was cut short; it plays to frame %zu, its last whole one",
+                 replay.frames.size());
 }
 
 int replayHeadless(const char* path) {

@@ -90,7 +90,7 @@ TEST(Settings, RefusesABrokenFileWithTheLineAtFault) {
         std::ostringstream warnings;
         EXPECT_FALSE(readSettings(c.text, "s.toml", settings, warnings));
         const std::string warning = warnings.str();
-        EXPECT_EQ(warning.rfind(std::string("zorvane: warning: ") + c.where, 0), 0u) << warning;
+        EXPECT_EQ(warning.rfind(std::string("warning: ") + c.where, 0), 0u) << warning;
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
         EXPECT_NE(warning.find("default settings"), std::string::npos) << warning;
         expectSameSettings(settings, Settings());
@@ -147,8 +147,7 @@ TEST(Settings, BrokenOrUnreadableFileIsReportedAndLeftUntouched) {
     Settings settings = changedSettings();
     std::ostringstream warnings;
     EXPECT_FALSE(loadSettings(broken, settings, warnings));
-    EXPECT_EQ(warnings.str().rfind("zorvane: warning: " + broken + ":2: ", 0), 0u)
-        << warnings.str();
+    EXPECT_EQ(warnings.str().rfind("warning: " + broken + ":2: ", 0), 0u) << warnings.str();
     expectSameSettings(settings, Settings());
     EXPECT_EQ(readBytes(broken), text);
 
@@ -157,7 +156,7 @@ TEST(Settings, BrokenOrUnreadableFileIsReportedAndLeftUntouched) {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     std::ostringstream folderWarnings;
     EXPECT_FALSE(loadSettings(folder, settings, folderWarnings));
-    EXPECT_EQ(folderWarnings.str().rfind("zorvane: warning: " + folder + ":1: ", 0), 0u)
+    EXPECT_EQ(folderWarnings.str().rfind("warning: " + folder + ":1: ", 0), 0u)
         << folderWarnings.str();
 }
 
@@ -277,8 +276,7 @@ TEST(Settings, SavingWritesThroughASymbolicLinkAndKeepsIt) {
     ASSERT_EQ(symlink("loop.toml", loop.c_str()), 0);
     std::ostringstream warnings;
     EXPECT_FALSE(saveSettings(loop, changedSettings(), warnings));
-    EXPECT_EQ(warnings.str().rfind("zorvane: warning: cannot save the settings: ", 0), 0u)
-        << warnings.str();
+    EXPECT_EQ(warnings.str().rfind("warning: cannot save the settings: ", 0), 0u) << warnings.str();
 }
 
 // A file the player broke is theirs to mend: saving leaves it byte for byte, behind a link too.
@@ -294,8 +292,7 @@ TEST(Settings, SavingNeverOverwritesABrokenFile) {
         std::ostringstream warnings;
         EXPECT_FALSE(saveSettings(path, changedSettings(), warnings));
         const std::string warning = warnings.str();
-        EXPECT_EQ(warning.rfind("zorvane: warning: cannot save the settings: " + broken, 0), 0u)
-            << warning;
+        EXPECT_EQ(warning.rfind("warning: cannot save the settings: " + broken, 0), 0u) << warning;
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
         EXPECT_EQ(readBytes(broken), text);
     }

@@ -101,7 +101,7 @@ std::string shortMessage(const char* what) {
 
 void warn(std::ostream& warnings, const std::string& fileName, unsigned line,
           const std::string& message) {
-    warnings << "zorvane: warning: " << fileName << ':' << (line == 0 ? 1 : line) << ": " << message
+    warnings << "warning: " << fileName << ':' << (line == 0 ? 1 : line) << ": " << message
              << "; using the default settings\n";
 }
 
@@ -409,7 +409,7 @@ bool updateSettingsText(const std::string& text, const Settings& settings, std::
 
 bool saveSettings(const std::string& path, const Settings& settings, std::ostream& warnings) {
     const auto fail = [&warnings](const std::string& error) {
-        warnings << "zorvane: warning: cannot save the settings: " << error << '\n';
+        warnings << "warning: cannot save the settings: " << error << '\n';
         return false;
     };
     std::string error;

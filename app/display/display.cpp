@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/display/window_fit.h"
+#include "platform/console.h"
 #include "platform/fatal_error.h"
 
 namespace {
@@ -65,9 +66,7 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     const int scale = firstWindowScale(settings.scale, usable.w, usable.h, width, height, maxScale);
     if (settings.scale != 0 && scale != settings.scale) {
-        std::fprintf(stderr,
-                     "zorvane: warning: scale %d (a %dx%d window) does not fit the display's "
-                     "%dx%d; using scale %d\n",
+        printWarning("scale %d (a %dx%d window) does not fit the display's %dx%d; using scale %d",
                      settings.scale, width * settings.scale, height * settings.scale, usable.w,
                      usable.h, scale);
     }

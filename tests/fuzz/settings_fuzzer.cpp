@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string warning = warnings.str();
     std::string updated = "untouched";
     if (!accepted) {
-        if (warning.rfind("zorvane: warning: fuzz.toml:", 0) != 0) fail("warning names no file");
+        if (warning.rfind("warning: fuzz.toml:", 0) != 0) fail("warning names no file");
         if (warning.find('\n') != warning.size() - 1) fail("warning is not one line");
         if (const SettingField* field = firstDifference(settings, Settings())) {
             fail("refused settings are not the defaults", field);
