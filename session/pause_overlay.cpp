@@ -27,8 +27,6 @@ void dim(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
 }  // namespace
 
 PauseOverlay::PauseOverlay() : target(0, 0, nullptr, 0), wordImage(wordColumns(), textRows) {
-    target.initCharset();
-    wordImage.initCharset();
     wordImage.clear(wordUnset);
     wordImage.print(word, 0, 0, textColour);
 }

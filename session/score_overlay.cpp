@@ -5,9 +5,7 @@
 
 #include "session/score_keeper.h"
 
-ScoreOverlay::ScoreOverlay() : target(0, 0, nullptr, 0) {
-    target.initCharset();
-}
+ScoreOverlay::ScoreOverlay() : target(0, 0, nullptr, 0) {}
 
 void ScoreOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch,
                         ScreenPhase shown, const ScoreKeeper& scores) {
