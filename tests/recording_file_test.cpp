@@ -35,21 +35,29 @@ Replay freshRecording() {
     return recording;
 }
 
-TEST(RecordingFileTest, TheFileHoldsEverySecondPlayedAndAWholeRecordingAtTheEnd) {
+// A recording file made in a scratch folder, and what it holds read back.
+struct RecordingFileTest : testing::Test {
     ScratchFolder scratch;
     const std::string path = scratch.path("game.replay");
     Replay recording = freshRecording();
     RecordingFile file;
     std::string error;
-    ASSERT_TRUE(file.create(path, recording, &error)) << error;
 
-    Replay read;
-    ASSERT_TRUE(read.parse(readBytes(path), &error)) << error;
+    void SetUp() override { ASSERT_TRUE(file.create(path, recording, &error)) << error; }
+    Replay onDisk() {
+        Replay read;
+        EXPECT_TRUE(read.parse(readBytes(path), &error)) << error;
+        return read;
+    }
+};
+
+TEST_F(RecordingFileTest, TheFileHoldsEverySecondPlayedAndAWholeRecordingAtTheEnd) {
+    Replay read = onDisk();
     EXPECT_TRUE(read.cutShort);
     EXPECT_EQ(read.frames.size(), 0u);
 
     play(recording, &file, 250);
-    ASSERT_TRUE(read.parse(readBytes(path), &error)) << error;
+    read = onDisk();
     EXPECT_TRUE(read.cutShort);
     // Written a second at a time, the newest frame always left for its events to come.
     EXPECT_EQ(read.frames.size(), 240u);
@@ -59,18 +67,11 @@ TEST(RecordingFileTest, TheFileHoldsEverySecondPlayedAndAWholeRecordingAtTheEnd)
 
     ASSERT_TRUE(file.finish(recording, &error)) << error;
     EXPECT_EQ(readBytes(path), recording.serialise());
-    ASSERT_TRUE(read.parse(readBytes(path), &error)) << error;
-    EXPECT_FALSE(read.cutShort);
+    EXPECT_FALSE(onDisk().cutShort);
 }
 
 // However the program died, the file reads to the last frame whole in it, checksum included.
-TEST(RecordingFileTest, AFileCutAtAnyByteReadsToItsLastWholeFrame) {
-    ScratchFolder scratch;
-    const std::string path = scratch.path("game.replay");
-    Replay recording = freshRecording();
-    RecordingFile file;
-    std::string error;
-    ASSERT_TRUE(file.create(path, recording, &error)) << error;
+TEST_F(RecordingFileTest, AFileCutAtAnyByteReadsToItsLastWholeFrame) {
     play(recording, &file, 130);
     const std::string bytes = readBytes(path);
     const size_t header = recording.serialiseHeader(0).size();
@@ -93,23 +94,16 @@ TEST(RecordingFileTest, AFileCutAtAnyByteReadsToItsLastWholeFrame) {
     EXPECT_FALSE(read.parse(bytes.substr(0, header - 1), &error));
 }
 
-TEST(RecordingFileTest, APaceChosenAfterTheStartIsTheFilesPace) {
-    ScratchFolder scratch;
-    const std::string path = scratch.path("game.replay");
-    Replay recording = freshRecording();
-    RecordingFile file;
-    std::string error;
-    ASSERT_TRUE(file.create(path, recording, &error)) << error;
+TEST_F(RecordingFileTest, APaceChosenAfterTheStartIsTheFilesPace) {
     play(recording, &file, 70);
     recording.pace = 0.3f;
     play(recording, &file, 200);
-    Replay read;
-    ASSERT_TRUE(read.parse(readBytes(path), &error)) << error;
+    const Replay read = onDisk();
     EXPECT_EQ(read.pace, 0.3f);
     EXPECT_EQ(read.frames.size(), 180u);
 }
 
-TEST(RecordingFileTest, APathThatCannotBeWrittenIsRefusedWithNothingLeftBehind) {
+TEST(RecordingFilePathTest, APathThatCannotBeWrittenIsRefusedWithNothingLeftBehind) {
     ScratchFolder scratch;
     const std::string folder = scratch.path("folder");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
