@@ -84,6 +84,9 @@ void Session::step(int64_t now) {
     if (run.frames != ticksBefore && run.gameJustEnded) {
         scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed());
     }
+    // The game has one wave so far.
+    const int32_t lives = program.game.player != nullptr ? program.game.player->lives() : 0;
+    music.step(run.shown, MusicDirector::firstWave, lives, run.frames != ticksBefore);
 }
 
 bool Session::finished() const {
