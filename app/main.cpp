@@ -1,6 +1,6 @@
 // The desktop program: reads the command line and the settings, opens the window and the sound,
-// and runs the frame loop (present, read the input, step the session, play the sounds, wait for
-// the next frame). Everything around the game that needs no SDL is the session's.
+// and runs the frame loop (present, read the input, step the session, play the sounds and the
+// music, wait for the next frame). Everything around the game that needs no SDL is the session's.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -97,6 +97,7 @@ int main(int argc, char* argv[]) {
         if (sound.muted != session.muted) sound.setMuted(session.muted);
         sound.setPaused(session.pause.paused);
         sound.playEvents(session.program.events);
+        sound.playMusic(session.music.cue);
         if (!quit) sleepUntilCount(pacer.nextFrameStart(counterNow()));
     }
 

@@ -10,8 +10,8 @@
 #include "audio/song.h"
 
 struct MusicCue {
-    uint8_t serial;  // changes with each new start; it wraps, only a change counts
-    bool playing;    // false: silence
+    uint16_t serial;  // changes with each new start; it wraps, only a change counts
+    bool playing;     // false: silence
     Song song;
     uint8_t tempo;  // percent of the song's written tempo
     bool followed;  // `next` plays once `song` has ended

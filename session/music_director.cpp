@@ -47,7 +47,7 @@ MusicDirector::MusicDirector()
       waitTicks(0) {}
 
 void MusicDirector::start(MusicCue next) {
-    next.serial = static_cast<uint8_t>(cue.serial + 1);
+    next.serial = static_cast<uint16_t>(cue.serial + 1);
     cue = next;
     waitTicks = 0;
 }

@@ -54,7 +54,7 @@ TEST(MusicDirector, CuesEachScreenAndEachMomentOfAGame) {
     d.frames(ScreenPhase::Title, 1);
     expectSong(d.cue(), Song::TitleTheme, 100);
     EXPECT_FALSE(d.cue().followed);
-    const uint8_t titleSerial = d.cue().serial;
+    const uint16_t titleSerial = d.cue().serial;
     d.frames(ScreenPhase::Title, 300);
     EXPECT_EQ(d.cue().serial, titleSerial) << "the theme started again";
 
@@ -67,7 +67,7 @@ TEST(MusicDirector, CuesEachScreenAndEachMomentOfAGame) {
     EXPECT_FALSE(d.cue().playing) << "a paused wait ran on";
     d.frames(ScreenPhase::Play, 1);
     expectSong(d.cue(), Song::PlayTune, 100);
-    const uint8_t playSerial = d.cue().serial;
+    const uint16_t playSerial = d.cue().serial;
     d.frames(ScreenPhase::Play, 600);
     EXPECT_EQ(d.cue().serial, playSerial);
 
@@ -77,7 +77,7 @@ TEST(MusicDirector, CuesEachScreenAndEachMomentOfAGame) {
     expectJingleThenPlay(d.cue(), Song::WaveCleared, 105);
     EXPECT_NE(d.cue().serial, playSerial);
     // A ship lost changes nothing; a ship won plays the flourish, then the tune again.
-    const uint8_t fanfareSerial = d.cue().serial;
+    const uint16_t fanfareSerial = d.cue().serial;
     d.lives = 2;
     d.frames(ScreenPhase::Play, 60);
     EXPECT_EQ(d.cue().serial, fanfareSerial);
