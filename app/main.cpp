@@ -5,9 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/config/lasting_choices.h"
 #include "app/config/options.h"
-#include "app/config/settings.h"
+#include "app/config/player_settings.h"
 #include "app/display/display.h"
 #include "app/display/video_system.h"
 #include "app/frame_pacer.h"
@@ -19,7 +18,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_folder.h"
-#include "platform/fatal_error.h"
 #include "records/replay.h"
 #include "session/session.h"
 
@@ -38,21 +36,16 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = parseOptions(argc, argv, options, std::cout, std::cerr)) {
         return *status;
     }
-    if (options.headless) {
-        setFatalErrorBoxAllowed(false);
-        findDataFolder();
-        return replayHeadless(options.replayPath.c_str());
-    }
+    if (options.headless) return replayHeadless(options.replayPath.c_str());
     // A replay is read before any window opens, so that a bad file ends the program at once.
     const bool replaying = !options.replayPath.empty();
     Replay replay;
     std::string error;
     if (replaying && !readReplayFile(options.replayPath, &replay, &error)) return failWith(error);
     // A broken settings file is reported and left as it is; the game runs on the defaults.
-    const std::string settingsFile = settingsPath();
-    Settings saved;
-    const bool settingsKept = !settingsFile.empty() && loadSettings(settingsFile, saved, std::cerr);
-    const Settings settings = options.applyTo(saved);
+    PlayerSettings playerSettings;
+    playerSettings.load(options, std::cerr);
+    const Settings& settings = playerSettings.run;
     Difficulty firstDifficulty = defaultDifficulty;
     difficultyFromName(settings.difficulty.c_str(), &firstDifficulty);
     Session session(firstDifficulty, !options.recordPath.empty(), replaying ? &replay : nullptr,
@@ -94,22 +87,13 @@ int main(int argc, char* argv[]) {
         if (focusLost) session.focusLost();
         session.step(counterNow());
         quit = quit || session.finished();
-        if (sound.muted != session.muted) sound.setMuted(session.muted);
-        sound.setPaused(session.pause.paused);
-        sound.playEvents(session.program.events);
-        sound.playMusic(session.music.cue);
+        sound.playFrame(session.muted, session.pause.paused, session.program.events,
+                        session.music.cue);
         if (!quit) sleepUntilCount(pacer.nextFrameStart(counterNow()));
     }
 
-    int status = replaying && session.player.divergedAt != 0 ? 1 : 0;
-    if (!session.finishRecordingFile(&error)) {
-        status = failWith("Cannot save the recording: " + error);
-    } else if (!options.recordPath.empty()) {
-        std::printf("Recorded %zu frames to %s\n", session.recording.frames.size(),
-                    options.recordPath.c_str());
-    }
-    keepLastingChoices(
-        settingsFile, settingsKept, saved, settings,
+    const bool recorded = session.finishRecordingFile();
+    playerSettings.keep(
         {display.fullScreen, replaying ? "" : session.difficultyName(), session.muted}, std::cerr);
-    return status;
+    return recorded && !(replaying && session.player.divergedAt != 0) ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/sound/sound_player.h"
@@ -18,17 +19,15 @@
 #include "bench/ratio_reporter.h"
 #include "game/alien.h"
 #include "game/game.h"
-#include "game/game_event_queue.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
-#include "platform/random.h"
-#include "render/canvas.h"
+#include "session/difficulty.h"
+#include "session/program_game.h"
 
 namespace {
 
-constexpr int screenWidth = 800;
-constexpr int screenHeight = 600;
-constexpr size_t screenBytes = size_t{screenWidth} * screenHeight * 4;
+constexpr size_t screenBytes =
+    size_t{ProgramGame::screenWidth} * ProgramGame::screenHeight * sizeof(uint32_t);
 constexpr float frameMs = 16.67f;
 // Ticks between two rebuilds of the scene: short enough for the bursts to keep burning.
 constexpr int ticksPerScene = 10;
@@ -69,16 +68,24 @@ void buildBusyScene(Game& game) {
     ship->keyUp(scancodeSpace);  // released: a shot in flight
 }
 
+// The program's game with the aliens at their written rates, on its title screen; null (the
+// benchmark skipped) when the screen cannot be allocated.
+std::unique_ptr<ProgramGame> titleGame(benchmark::State& state) {
+    auto program =
+        std::make_unique<ProgramGame>(ProgramGame::defaultSeed, difficultyPace(Difficulty::Arcade));
+    if (!program->ready()) {
+        state.SkipWithError("cannot allocate the screen");
+        return nullptr;
+    }
+    program->game.init();
+    return program;
+}
+
 // The busy frame, again and again; with a sound player, the frame's events are played too.
 void playTicks(benchmark::State& state, SoundPlayer* sound) {
-    seedRandom(1);
-    Canvas screen(screenWidth, screenHeight);
-    screen.clear(0);
-    GameEventQueue events;
-    Game game;
-    game.screen = &screen;
-    if (sound != nullptr) game.events = &events;
-    game.init();
+    const std::unique_ptr<ProgramGame> program = titleGame(state);
+    if (program == nullptr) return;
+    Game& game = program->game;
     game.keyDown(scancodeReturn);
     int ticks = 0;
     for (auto _ : state) {
@@ -88,12 +95,16 @@ void playTicks(benchmark::State& state, SoundPlayer* sound) {
             state.ResumeTiming();
         }
         game.tick(frameMs);
-        if (sound != nullptr) sound->playEvents(events);
+        // Without sound the queue is emptied as the headless replay does.
+        if (sound != nullptr) {
+            sound->playEvents(program->events);
+        } else {
+            program->events.clear();
+        }
         ++ticks;
-        benchmark::DoNotOptimize(screen.pixels);
+        benchmark::DoNotOptimize(program->screen.pixels);
         benchmark::ClobberMemory();
     }
-    game.shutdown();
     state.SetBytesProcessed(state.iterations() * screenBytes);
 }
 
@@ -117,18 +128,14 @@ void BM_PlayTickWithSound(benchmark::State& state) {
 BENCHMARK(BM_PlayTickWithSound)->MeasureProcessCPUTime();
 
 void BM_TitleTick(benchmark::State& state) {
-    seedRandom(1);
-    Canvas screen(screenWidth, screenHeight);
-    screen.clear(0);
-    Game game;
-    game.screen = &screen;
-    game.init();
+    const std::unique_ptr<ProgramGame> program = titleGame(state);
+    if (program == nullptr) return;
     for (auto _ : state) {
-        game.tick(frameMs);
-        benchmark::DoNotOptimize(screen.pixels);
+        program->game.tick(frameMs);
+        program->events.clear();
+        benchmark::DoNotOptimize(program->screen.pixels);
         benchmark::ClobberMemory();
     }
-    game.shutdown();
     state.SetBytesProcessed(state.iterations() * screenBytes);
 }
 BENCHMARK(BM_TitleTick);

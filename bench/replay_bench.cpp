@@ -11,14 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "session/game_run.h"
-#include "session/replay_player.h"
 #include "bench/memcpy_baseline.h"
 #include "bench/ratio_reporter.h"
-#include "game/game.h"
-#include "platform/random.h"
 #include "records/replay.h"
-#include "render/canvas.h"
+#include "session/game_run.h"
+#include "session/program_game.h"
+#include "session/replay_player.h"
 
 namespace {
 
@@ -26,19 +24,13 @@ constexpr const char* goldenPath = "tests/replays/dives-and-shots.replay";
 constexpr double realFrameNs = 1e9 / 60.0;
 constexpr double targetMultiple = 60.0;
 
-// One playback from the first frame, as the headless replay sets it up.
+// One playback from the first frame, as the headless replay sets it up: the recorded seed and
+// pace.
 struct Playback {
-    Canvas screen{800, 600};
-    Game game;
-    GameRun run{&game, nullptr};
+    ProgramGame program;
+    GameRun run{&program.game, nullptr};
     ReplayPlayer player;
-    explicit Playback(const Replay* replay) : player(replay) {
-        seedRandom(replay->seed);
-        screen.clear(0);
-        screen.initCharset();
-        game.screen = &screen;
-    }
-    ~Playback() { game.shutdown(); }
+    explicit Playback(const Replay* replay) : program(replay->seed, replay->pace), player(replay) {}
 };
 
 void BM_HeadlessReplayFrame(benchmark::State& state) {
@@ -49,6 +41,10 @@ void BM_HeadlessReplayFrame(benchmark::State& state) {
         return;
     }
     auto playback = std::make_unique<Playback>(&replay);
+    if (!playback->program.ready()) {
+        state.SkipWithError("cannot allocate the screen");
+        return;
+    }
     for (auto _ : state) {
         if (playback->player.finished()) {
             state.PauseTiming();
@@ -56,7 +52,9 @@ void BM_HeadlessReplayFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         playback->player.step(playback->run);
-        benchmark::DoNotOptimize(playback->screen.pixels);
+        // Nobody listens to the sounds here, as in the headless replay.
+        playback->program.events.clear();
+        benchmark::DoNotOptimize(playback->program.screen.pixels);
     }
     if (playback->player.divergedAt != 0) state.SkipWithError("the golden replay diverged");
 }

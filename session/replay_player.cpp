@@ -4,6 +4,8 @@
 #include <string>
 
 #include "game/game.h"
+#include "platform/data_folder.h"
+#include "platform/fatal_error.h"
 #include "records/replay.h"
 #include "render/canvas.h"
 #include "session/game_run.h"
@@ -45,6 +47,8 @@ void warnIfCutShort(const Replay& replay) {
 }
 
 int replayHeadless(const char* path) {
+    setFatalErrorBoxAllowed(false);
+    findDataFolder();
     Replay replay;
     std::string error;
     if (!readReplayFile(path, &replay, &error)) {

@@ -24,7 +24,8 @@ public:
 // A replay cut short (its program died while recording) says on standard error where it ends.
 void warnIfCutShort(const Replay& replay);
 
-// Plays the replay file at path without a window, as fast as the machine goes. Returns the exit
-// status: 0 when every checksum matched; 1 after "Replay diverged at frame N" or a one-line
-// error naming a bad file, on standard error.
+// Plays the replay file at path without a window, as fast as the machine goes, its pictures read
+// from the data folder. It never opens a window of any kind: a fatal error only says its line.
+// Returns the exit status: 0 when every checksum matched; 1 after "Replay diverged at frame N" or a
+// one-line error naming a bad file, on standard error.
 int replayHeadless(const char* path);

@@ -102,9 +102,15 @@ bool Session::recordTo(const std::string& path, std::string* error) {
     return recordingFile.create(path, finishedRecording(), error);
 }
 
-bool Session::finishRecordingFile(std::string* error) {
+bool Session::finishRecordingFile() {
     if (recordingFile.path.empty()) return true;
-    return recordingFile.finish(finishedRecording(), error);
+    std::string error;
+    if (!recordingFile.finish(finishedRecording(), &error)) {
+        std::fprintf(stderr, "Cannot save the recording: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("Recorded %zu frames to %s\n", recording.frames.size(), recordingFile.path.c_str());
+    return true;
 }
 
 const char* Session::difficultyName() const {

@@ -77,8 +77,9 @@ public:
     bool recordTo(const std::string& path, std::string* error);
     // The recording with the pace the games were played at (the title screen may change it).
     const Replay& finishedRecording();
-    // Writes the whole recording to its file at the end; true when nothing was recorded.
-    bool finishRecordingFile(std::string* error);
+    // Writes the whole recording to its file at the end and says so in one line (on standard
+    // output, or why not on standard error). False when it could not be written.
+    bool finishRecordingFile();
     // The name of the difficulty the title screen shows.
     const char* difficultyName() const;
 

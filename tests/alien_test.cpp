@@ -1,5 +1,6 @@
-// The alien chain outside the frame loop: how it is built and drawn, what a hit does to it, and how
-// destroyed aliens leave it.
+// The alien chain: forty-six aliens linked in slot order, each drawn in its slot or where it
+// flies, hit by the ship's bullet by centre distance, exploding, and released with its bullet and
+// burst when it leaves the chain.
 #include "game/alien.h"
 
 #include <gtest/gtest.h>

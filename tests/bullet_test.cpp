@@ -1,3 +1,5 @@
+// A bullet's flight: one fixed step an update, gone only past the top or bottom bound, and
+// drawn as the outline of a two-by-four block whose edges that reach off the screen are dropped.
 #include "game/bullet.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The canvas's whole-block operations: copies clipped at every edge (onto itself too), colour
+// scaling, and bilinear resampling compared with the plain per-pixel models.
 #include <gtest/gtest.h>
 
 #include <algorithm>

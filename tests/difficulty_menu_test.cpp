@@ -60,7 +60,6 @@ TEST(DifficultyMenu, TheLineStandsUnderPressStartOnTheTitleScreenOnly) {
         EXPECT_NE(std::strstr(text, difficultyName(difficulty)), nullptr) << text;
 
         Canvas expected(screen.width, screen.height);
-        expected.initCharset();
         expected.clear(fill);
         const int32_t width = static_cast<int32_t>(std::strlen(text)) * 6;
         const int32_t left = (screen.width - width) / 2;

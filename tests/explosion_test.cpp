@@ -1,3 +1,5 @@
+// Explosions: the random draws of a burst and of its particles, the particle count, each
+// particle burning out and being unlinked in the game's float steps, and drawing live particles.
 #include "game/explosion.h"
 
 #include <gtest/gtest.h>

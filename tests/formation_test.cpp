@@ -1,3 +1,5 @@
+// The formation: the cursor walking the forty-six slots of the pyramid, the kind and picture of
+// each row, and the message that ends the game on the first missing picture.
 #include "game/formation.h"
 
 #include <gtest/gtest.h>
@@ -139,9 +141,11 @@ TEST(FormationTest, EachKindGetsItsOwnPicture) {
 }
 
 // The loader ends the game on the first missing picture, in the order commander, green, purple,
-// red. Run in a scratch directory that holds only some of the files.
+// red. Run in a scratch directory that holds only some of the files. The dying child is forked
+// (gtest's "fast" style): re-run from the start, it would make a scratch folder of its own that
+// nothing removes.
 TEST(FormationDeathTest, ReportsTheFirstMissingPictureInLoadingOrder) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     ScratchFolder scratch;
     std::filesystem::create_directory(scratch.path("assets"));
     for (const char* name : {"assets/commander.png", "assets/red.png"}) {

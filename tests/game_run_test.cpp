@@ -13,42 +13,30 @@
 #include <utility>
 #include <vector>
 
-#include "session/difficulty.h"
-#include "session/replay_player.h"
-#include "session/score_keeper.h"
-#include "session/score_overlay.h"
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
-#include "platform/random.h"
 #include "records/replay.h"
 #include "records/score_file.h"
 #include "render/canvas.h"
+#include "session/difficulty.h"
+#include "session/program_game.h"
+#include "session/replay_player.h"
+#include "session/score_keeper.h"
+#include "session/score_overlay.h"
 #include "tests/support/image_files.h"
 
 namespace {
 
 constexpr float frameMs = 1000.0f / 60.0f;
 
-// A game as the program sets it up, on its own screen.
-struct ProgramGame {
-    Canvas screen{800, 600};
-    Game game;
-    explicit ProgramGame(unsigned seed) {
-        seedRandom(seed);
-        screen.clear(0);
-        screen.initCharset();
-        game.screen = &screen;
-    }
-    ~ProgramGame() { game.shutdown(); }
-};
-
 // 300 frames: Return at frame 30, then a walk left and shots.
 Replay recordScriptedGame() {
-    ProgramGame program(1);
     Replay replay;
     replay.programVersion = "test";
-    replay.seed = 1;
+    replay.seed = ProgramGame::defaultSeed;
+    replay.pace = difficultyPace(Difficulty::Arcade);
+    ProgramGame program(replay.seed, replay.pace);
     GameRun run(&program.game, &replay);
     for (int frame = 0; frame < 300; ++frame) {
         run.tick(frameMs);
@@ -63,7 +51,7 @@ Replay recordScriptedGame() {
 }
 
 uint64_t playBack(const Replay& replay) {
-    ProgramGame program(replay.seed);
+    ProgramGame program(replay.seed, replay.pace);
     GameRun run(&program.game, nullptr);
     ReplayPlayer player(&replay);
     while (!player.finished() && player.divergedAt == 0) player.step(run);
@@ -116,7 +104,7 @@ TEST(GameRunTest, EveryDifficultysPaceIsARecordablePace) {
 // The screen each tick draws, the first frame of "Game Over" seen once, and play time counted
 // from the start of each game.
 TEST(GameRunTest, WatchesTheScreensAndTheEndOfEachGame) {
-    ProgramGame program(1);
+    ProgramGame program(ProgramGame::defaultSeed, difficultyPace(Difficulty::Arcade));
     GameRun run(&program.game, nullptr);
     run.tick(frameMs);
     EXPECT_EQ(run.shown, ScreenPhase::Title);
@@ -139,7 +127,7 @@ TEST(GameRunTest, WatchesTheScreensAndTheEndOfEachGame) {
 
 // A recording that would lose an event stops at the last whole frame instead.
 TEST(GameRunTest, ARecordingNeverDropsAnEvent) {
-    ProgramGame program(1);
+    ProgramGame program(ProgramGame::defaultSeed, difficultyPace(Difficulty::Arcade));
     Replay replay;
     replay.programVersion = "test";
     GameRun run(&program.game, &replay);

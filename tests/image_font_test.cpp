@@ -1,3 +1,5 @@
+// The picture font: glyphs found in a strip of columns, text widths (up to the 32-bit limit),
+// and printing that adds each glyph's pixels, clipped at every edge and to a range of rows.
 #include "render/image_font.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The player's ship: its start, the direction keys and the screen edges, firing one bullet at a
+// time, scoring hits and misses, exploding, and coming back while lives remain.
 #include "game/player_ship.h"
 
 #include <gtest/gtest.h>

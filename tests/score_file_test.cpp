@@ -26,15 +26,6 @@ ScoreEntry game(int64_t score) {
     return {score, "normal", "2026-12-12T19:03:44", 60};
 }
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::string> namesAside(const std::string& folder) {
     std::vector<std::string> names = namesIn(folder);
     names.erase(

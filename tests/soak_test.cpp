@@ -1,6 +1,7 @@
-// Long and repeated play through the frame loop's event dispatch: random keys over many frames
-// and games, a thousand restarts that must not grow the process, and one short scripted game
-// from the first Return to Escape (small enough to run under valgrind too).
+// Long and repeated play through the frame loop's event dispatch and the session, as the program
+// plays: random keys over many frames and games, a thousand restarts that must not grow the
+// process, and one short scripted game from the first Return to Escape (small enough to run
+// under valgrind too).
 //
 // ZORVANE_SOAK_FRAMES and ZORVANE_SOAK_RESTARTS lengthen the first two (see the README).
 #include <gtest/gtest.h>
@@ -10,16 +11,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/input/event_pump.h"
+#include "game/alien.h"
 #include "game/game.h"
 #include "game/player_ship.h"
+#include "session/difficulty.h"
+#include "session/session.h"
 #include "tests/support/key_dice.h"
 #include "tests/support/key_events.h"
-#include "tests/support/play_session.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZORVANE_ADDRESS_SANITIZER 1
@@ -32,6 +37,8 @@
 namespace {
 
 constexpr float frameMs = 16.67f;
+// The session's clock counts microseconds here.
+constexpr int64_t counterFrequency = 1000000;
 
 // A positive count from the environment, or the fallback when the variable is not set. A value
 // that is set but is no positive number fails the test rather than quietly running the default.
@@ -60,28 +67,51 @@ long long residentBytes() {
     return residentPages * sysconf(_SC_PAGESIZE);
 }
 
-// The keys go through SDL's queue and the frame loop's dispatch, as in the program.
+// The program's session, its first frame stepped, at the arcade pace: the aliens at their
+// written rates end games often enough for a soak. Its keys go through SDL's queue and the frame
+// loop's dispatch, and its frames come from a counter moved on by hand, as in the program.
+struct PlayedSession {
+    Session session{Difficulty::Arcade, false, nullptr, false, counterFrequency};
+    Game& game = session.program.game;
+    int64_t now = 0;
+
+    PlayedSession() { step(0.0f); }
+
+    // One frame of the program's loop deltaMs after the last: the step, then the events drained
+    // as the sound player drains them. The clock caps a long stall as it does in the program.
+    void step(float deltaMs) {
+        now += std::llround(static_cast<double>(deltaMs) * counterFrequency / 1000.0);
+        session.step(now);
+        session.program.events.clear();
+    }
+    // Queues the key and dispatches the queue to the session; true when that asked to quit.
+    bool press(bool down, SDL_Scancode key) {
+        EXPECT_TRUE(pushKeyEvent(down, key));
+        return pumpEvents(session);
+    }
+    bool tap(SDL_Scancode key) {
+        const bool quitOnDown = press(true, key);
+        return press(false, key) || quitOnDown;
+    }
+    size_t aliens() const {
+        size_t count = 0;
+        for (const Alien* a = game.firstAlien; a != nullptr; a = a->next) ++count;
+        return count;
+    }
+};
+
 class SoakTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
     void TearDown() override { SDL_Quit(); }
-
-    // Queues the key and dispatches the queue to the game; true when that asked to quit.
-    static bool press(Game& game, bool down, SDL_Scancode key) {
-        EXPECT_TRUE(pushKeyEvent(down, key));
-        return pumpEvents(game);
-    }
-    static bool tap(Game& game, SDL_Scancode key) {
-        const bool quitOnDown = press(game, true, key);
-        return press(game, false, key) || quitOnDown;
-    }
 };
 
 // Random keys (now and then a burst of them) and frame times, through many lost games and
 // restarts; the sanitizers see any fault and the leak checker anything left behind.
 TEST_F(SoakTest, LongRunOfRandomPlay) {
     const int frames = countFromEnvironment("ZORVANE_SOAK_FRAMES", 20000);
-    PlaySession session(37);
+    PlayedSession play;
+    ASSERT_FALSE(play.tap(SDL_SCANCODE_RETURN));
     KeyDice dice(2024);
     const SDL_Scancode keys[] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE,  SDL_SCANCODE_LEFT,
                                  SDL_SCANCODE_RIGHT,  SDL_SCANCODE_ESCAPE, SDL_SCANCODE_A};
@@ -98,34 +128,34 @@ TEST_F(SoakTest, LongRunOfRandomPlay) {
                 ASSERT_TRUE(pushKeyEvent(dice.roll(2) == 0, keys[dice.roll(6)]));
             }
             // Escape would end the program; the run plays on so that its key is tried too.
-            if (pumpEvents(session.game)) ++quitRequests;
+            if (pumpEvents(play.session)) ++quitRequests;
         }
-        // Variable frame times, a zero now and then, a long stall rarely.
+        // Variable frame times, a zero now and then, a long stall rarely (capped by the clock).
         const uint32_t kind = dice.roll(200);
         float deltaMs = 10.0f + static_cast<float>(dice.roll(15));
         if (kind < 10) deltaMs = 0.0f;
         if (kind == 10) deltaMs = 250.0f + static_cast<float>(dice.roll(1000));
-        const int scoreBefore = session.game.player->score;
-        const size_t chainBefore = session.aliens().size();
-        session.game.tick(deltaMs);
-        const PlayerShip* ship = session.game.player;
+        const int scoreBefore = play.game.player->score;
+        const size_t chainBefore = play.aliens();
+        play.step(deltaMs);
+        const PlayerShip* ship = play.game.player;
         if (over) {
             // Only a restart brings lives back after the last one is lost.
             if (ship->lives() > 0) {
                 ++restarts;
                 over = false;
                 ASSERT_EQ(ship->lives(), 3);
-                ASSERT_EQ(session.aliens().size(), 46u);
+                ASSERT_EQ(play.aliens(), 46u);
             }
         } else {
             if (ship->score > scoreBefore) ++bulletsUsed;
-            departures += static_cast<int>(chainBefore - session.aliens().size());
+            departures += static_cast<int>(chainBefore - play.aliens());
             if (ship->lives() <= 0) {
                 ++gameOvers;
                 over = true;
             }
         }
-        ASSERT_LE(session.aliens().size(), 46u);
+        ASSERT_LE(play.aliens(), 46u);
     }
     // A game lasts a few hundred frames: expect far fewer game overs than that.
     const int expectedGameOvers = std::max(1, frames / 4000);
@@ -143,24 +173,25 @@ TEST_F(SoakTest, LongRunOfRandomPlay) {
 TEST_F(SoakTest, RestartsKeepTheProcessFromGrowing) {
     const int restarts = countFromEnvironment("ZORVANE_SOAK_RESTARTS", 1000);
     constexpr int warmUp = 30;
-    PlaySession session(38);
+    PlayedSession play;
+    ASSERT_FALSE(play.tap(SDL_SCANCODE_RETURN));
     // Each loss leaves an explosion behind; the last one ends the game; Return starts anew.
-    auto loseAndRestart = [&session] {
+    auto loseAndRestart = [&play] {
         for (int life = 0; life < 3; ++life) {
-            session.game.player->explode();
-            session.game.tick(frameMs);
-            if (session.game.player->lives() > 0) session.game.keyDown(SDL_SCANCODE_RETURN);
+            play.game.player->explode();
+            play.step(frameMs);
+            if (play.game.player->lives() > 0) play.tap(SDL_SCANCODE_RETURN);
         }
-        session.game.tick(frameMs);
-        session.game.keyDown(SDL_SCANCODE_RETURN);
-        session.game.tick(frameMs);
+        play.step(frameMs);
+        play.tap(SDL_SCANCODE_RETURN);
+        play.step(frameMs);
     };
     for (int i = 0; i < warmUp; ++i) loseAndRestart();
     const long long before = residentBytes();
     for (int i = 0; i < restarts; ++i) {
         loseAndRestart();
-        ASSERT_EQ(session.game.player->lives(), 3);
-        ASSERT_EQ(session.aliens().size(), 46u);
+        ASSERT_EQ(play.game.player->lives(), 3);
+        ASSERT_EQ(play.aliens(), 46u);
     }
     const long long after = residentBytes();
     std::printf("%d restarts: resident %lld KiB before, %lld KiB after\n", restarts, before / 1024,
@@ -180,51 +211,51 @@ TEST_F(SoakTest, RestartsKeepTheProcessFromGrowing) {
 // play, and Escape ends it. Small enough for valgrind.
 TEST_F(SoakTest, ScriptedGameFromStartToQuit) {
     constexpr int maxFrames = 4000;
-    PlaySession session(39, false);
-    Game& game = session.game;
-    ASSERT_FALSE(tap(game, SDL_SCANCODE_RETURN));
+    PlayedSession play;
+    Game& game = play.game;
+    ASSERT_FALSE(play.tap(SDL_SCANCODE_RETURN));
     ASSERT_TRUE(game.started);
 
     int frame = 0;
     int respawns = 0;
     bool movingLeft = true;
-    ASSERT_FALSE(press(game, true, SDL_SCANCODE_LEFT));
+    ASSERT_FALSE(play.press(true, SDL_SCANCODE_LEFT));
     while (game.player->lives() > 0 && frame < maxFrames) {
         ++frame;
-        game.tick(frameMs);
+        play.step(frameMs);
         const PlayerShip* ship = game.player;
         if (ship->isDead() && ship->lives() > 0) {
-            ASSERT_FALSE(tap(game, SDL_SCANCODE_RETURN));
+            ASSERT_FALSE(play.tap(SDL_SCANCODE_RETURN));
             ++respawns;
         }
         if (frame % 20 == 0) {
-            ASSERT_FALSE(tap(game, SDL_SCANCODE_SPACE));
+            ASSERT_FALSE(play.tap(SDL_SCANCODE_SPACE));
         }
         if (frame % 90 == 0) {
             // Turn round: release one arrow, hold the other.
             const SDL_Scancode from = movingLeft ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
             const SDL_Scancode to = movingLeft ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
-            ASSERT_FALSE(press(game, false, from));
-            ASSERT_FALSE(press(game, true, to));
+            ASSERT_FALSE(play.press(false, from));
+            ASSERT_FALSE(play.press(true, to));
             movingLeft = !movingLeft;
         }
     }
     ASSERT_EQ(game.player->lives(), 0) << "no game over in " << maxFrames << " frames";
     EXPECT_EQ(respawns, 2);
     EXPECT_GT(game.player->score, 0);
-    session.ticks(30, frameMs);  // the game-over screen
+    for (int i = 0; i < 30; ++i) play.step(frameMs);  // the game-over screen
 
-    ASSERT_FALSE(tap(game, SDL_SCANCODE_RETURN));
+    ASSERT_FALSE(play.tap(SDL_SCANCODE_RETURN));
     EXPECT_EQ(game.player->lives(), 3);
     EXPECT_EQ(game.player->score, 0);
-    EXPECT_EQ(session.aliens().size(), 46u);
+    EXPECT_EQ(play.aliens(), 46u);
     for (int i = 0; i < 60; ++i) {
-        game.tick(frameMs);
+        play.step(frameMs);
         if (i % 20 == 0) {
-            ASSERT_FALSE(tap(game, SDL_SCANCODE_SPACE));
+            ASSERT_FALSE(play.tap(SDL_SCANCODE_SPACE));
         }
     }
-    EXPECT_TRUE(tap(game, SDL_SCANCODE_ESCAPE));
+    EXPECT_TRUE(play.tap(SDL_SCANCODE_ESCAPE));
     std::printf("game over after %d frames; quit after a restart and 60 more\n", frame);
     // The session's end shuts the game down, as the program does after its loop.
 }

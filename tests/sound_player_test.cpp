@@ -6,11 +6,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "app/sound/sound_player.h"
 #include "game/game_event_queue.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -182,8 +184,13 @@ TEST(SoundPlayerTracing, CountsFromTheFirstBufferMixedWhileStartIsStillRunning) 
         SoundPlayer player;
         testing::internal::CaptureStdout();
         ASSERT_TRUE(player.start(SoundPlayer::maxVolume, false));
-        SDL_Delay(2);
-        EXPECT_GE(player.framesMixed(), 0);
+        // The mixer goes on handing the device buffers, counted in whole frames of its format.
+        EXPECT_TRUE(waitUntil([&player] { return player.framesMixed() > 0; })) << "none counted";
+        const int64_t counted = player.framesMixed();
+        player.play(SoundEffect::PlayerShot);
+        EXPECT_TRUE(waitUntil([&] { return player.framesMixed() > counted; })) << "count stuck";
+        const int64_t frameBytes = static_cast<int64_t>(sizeof(int16_t)) * player.channels;
+        EXPECT_EQ(player.bytesMixed.load() % frameBytes, 0) << "a frame counted in part";
         player.stop();
         const std::string said = testing::internal::GetCapturedStdout();
         EXPECT_NE(said.find("sound stopped at frame "), std::string::npos) << said;

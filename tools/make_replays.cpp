@@ -8,41 +8,40 @@
 #include <functional>
 #include <string>
 
-#include "session/game_run.h"
 #include "app/version.h"
-#include "game/game.h"
 #include "game/keys.h"
-#include "game/player_ship.h"
 #include "platform/atomic_file.h"
-#include "platform/random.h"
 #include "records/replay.h"
-#include "render/canvas.h"
+#include "session/game_run.h"
+#include "session/program_game.h"
 
 namespace {
 
 constexpr float frameMs = 1000.0f / 60.0f;
-constexpr unsigned seed = 1;
+constexpr unsigned seed = ProgramGame::defaultSeed;
+// The aliens at their written rates, as the golden replays have always been played.
+constexpr float pace = 1.0f;
 
 // What a script does after frame f has been ticked: press and release keys through the run.
 using Script = std::function<bool(GameRun& run, int frame)>;  // false: the game ends
 
 bool record(const std::string& path, int maxFrames, const Script& script) {
-    seedRandom(seed);
-    Canvas screen(800, 600);
-    screen.clear(0);
-    screen.initCharset();
-    Game game;
-    game.screen = &screen;
+    ProgramGame program(seed, pace);
+    if (!program.ready()) {
+        std::fprintf(stderr, "Cannot allocate the screen\n");
+        return false;
+    }
     Replay replay;
     replay.programVersion = zorvaneVersion;
     replay.seed = seed;
-    replay.pace = 1.0f;
-    GameRun run(&game, &replay);
+    replay.pace = pace;
+    GameRun run(&program.game, &replay);
     for (int frame = 0; frame < maxFrames; ++frame) {
         run.tick(frameMs);
+        // Nobody listens to the sounds here.
+        program.events.clear();
         if (!script(run, frame)) break;
     }
-    game.shutdown();
     std::string error;
     if (!writeFileAtomically(path, replay.serialise(), &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

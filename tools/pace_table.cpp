@@ -1,7 +1,8 @@
 // Measures how the aliens' pace plays: drives Game at 60 frames a second with a player who never
 // fires, once standing still and once dodging, and prints a table row per pace: dives a minute,
 // aliens out of formation on average, alien shots a minute, and how long a ship lasts. Return is
-// pressed at once after every loss, and again after "Game Over" to play on.
+// pressed at once after every loss, and again after "Game Over" to play on. Each measurement starts
+// the program's game afresh from its seed, so that a row does not depend on the rows before it.
 //
 // Usage (from the repository root, which holds assets/):
 //   pace_table [minutes] [pace...]      e.g. pace_table 10 0.1 0.15 1
@@ -14,13 +15,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "session/difficulty.h"
 #include "game/alien.h"
 #include "game/bullet.h"
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
-#include "render/canvas.h"
+#include "session/difficulty.h"
+#include "session/program_game.h"
 
 namespace {
 
@@ -106,11 +107,12 @@ int dodgeDirection(const Game& game, int held) {
 }
 
 Figures measure(float pace, bool dodging, int minutes) {
-    Canvas screen(800, 600);
-    screen.initCharset();
-    Game game;
-    game.screen = &screen;
-    game.alienPace = pace;
+    ProgramGame program(ProgramGame::defaultSeed, pace);
+    if (!program.ready()) {
+        std::fprintf(stderr, "Cannot allocate the screen\n");
+        std::exit(1);
+    }
+    Game& game = program.game;
     game.init();
     game.keyDown(scancodeReturn);
     game.keyUp(scancodeReturn);
@@ -140,6 +142,8 @@ Figures measure(float pace, bool dodging, int minutes) {
         }
         const bool wasDead = game.player->isDead();
         game.tick(frameMs);
+        // Nobody listens to the sounds here.
+        program.events.clear();
         if (!wasDead) ++aliveFrames;
         if (!wasDead && game.player->isDead()) ++losses;
 
@@ -159,7 +163,6 @@ Figures measure(float pace, bool dodging, int minutes) {
             tracks[alien] = AlienTrack{alien->state, hasBullet, bulletY};
         }
     }
-    game.shutdown();
 
     Figures figures;
     figures.divesPerMinute = static_cast<double>(dives) / minutes;

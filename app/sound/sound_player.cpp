@@ -159,6 +159,13 @@ void SoundPlayer::playEvents(GameEventQueue& events) {
     events.clear();
 }
 
+void SoundPlayer::playFrame(bool mute, bool pause, GameEventQueue& events, const MusicCue& music) {
+    if (mute != muted) setMuted(mute);
+    setPaused(pause);
+    playEvents(events);
+    playMusic(music);
+}
+
 void SoundPlayer::play(SoundEffect effect) {
     if (!playing || muted) return;
     const int index = static_cast<int>(effect);

@@ -59,7 +59,9 @@ public:
     // Called once a frame after the tick: plays what the game raised, then empties the queue.
     void playEvents(GameEventQueue& events);
     void play(SoundEffect effect);
-    // Called once a frame: hands the session's music to the mixing thread.
+    // Called once a frame after the tick: follows the session's muting and pause, plays what the
+    // game raised, and hands the session's music to the mixing thread.
+    void playFrame(bool mute, bool pause, GameEventQueue& events, const MusicCue& music);
     void playMusic(const MusicCue& cue);
     // The mixer's music hook: the music, written before the effects are mixed over it. Runs on
     // the mixing thread.

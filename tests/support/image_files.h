@@ -1,4 +1,5 @@
-// Writing small picture files for the tests, and a scratch folder to put them in.
+// Writing small picture files for the tests, a scratch folder to put them in, and the names of
+// what a folder holds.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@ bool writeBytes(const std::string& path, const std::string& bytes);
 
 // Reads a whole file; empty when it cannot be read.
 std::string readBytes(const std::string& path);
+
+// The names of the files and folders in a folder, sorted, so that a test sees every temporary or
+// moved-aside file a write leaves behind.
+std::vector<std::string> namesIn(const std::string& folder);
 
 // A fresh folder under the system's temporary folder, removed with everything in it on
 // destruction.

@@ -2,19 +2,15 @@
 
 #include "game/alien.h"
 #include "game/keys.h"
-#include "platform/random.h"
+#include "session/difficulty.h"
 
-PlaySession::PlaySession(unsigned seed, bool startPlay) : screen(800, 600) {
-    seedRandom(seed);
-    screen.clear(0);
-    game.screen = &screen;
+PlaySession::PlaySession(unsigned seed, bool startPlay)
+    : program(seed, difficultyPace(Difficulty::Arcade)),
+      screen(program.screen),
+      game(program.game) {
     game.init();
     game.tick(0.0f);
     if (startPlay) game.keyDown(scancodeReturn);
-}
-
-PlaySession::~PlaySession() {
-    game.shutdown();
 }
 
 std::vector<Alien*> PlaySession::aliens() const {

@@ -1,21 +1,23 @@
-// A game driven without a window: an 800x600 screen, a seeded generator, init, and the Return
-// that starts play. Shut down when the session ends.
+// A game driven without a window: the program's game (ProgramGame) with the aliens at their
+// written pace, init, and the Return that starts play. Shut down when the session ends.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/game.h"
 #include "render/canvas.h"
+#include "session/program_game.h"
 
 class Alien;
 
 class PlaySession {
 public:
-    Canvas screen;
-    Game game;
+    ProgramGame program;
+    Canvas& screen;  // program.screen
+    Game& game;      // program.game
 
     explicit PlaySession(unsigned seed, bool startPlay = true);
-    ~PlaySession();
 
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;

@@ -1,0 +1,33 @@
+// PlayerSettings: the settings file as one run uses it: read at the start, with the command
+// line's options on top for this run, and the player's lasting choices written back at the end.
+// What the player changes while playing is a lasting choice (the options last for one run): full
+// screen, the difficulty chosen on the title screen (not a shown replay's), muting with M.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "app/config/options.h"
+#include "app/config/settings.h"
+
+struct LastingChoices {
+    bool fullScreen;
+    std::string difficulty;  // empty: none was chosen (a replay was shown)
+    bool muted;
+};
+
+class PlayerSettings {
+public:
+    std::string path;   // empty when there is no home folder to keep the file in
+    Settings saved;     // as the file holds them (the defaults when it is missing or broken)
+    bool kept = false;  // the file may be written: it is missing or was read without a fault
+    Settings run;       // this run's: the file's, with the options given on top
+
+    // Reads the file; a broken one is reported to warnings and left as it is.
+    void load(const Options& options, std::ostream& warnings);
+
+    // The file's settings with the choices that differ from this run's on top.
+    Settings withChoices(const LastingChoices& choices) const;
+    // Writes the file when a choice changed it; a broken file is never written.
+    void keep(const LastingChoices& choices, std::ostream& warnings) const;
+};
