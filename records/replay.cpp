@@ -1,5 +1,7 @@
 #include "records/replay.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -222,6 +224,16 @@ bool Replay::parse(const std::string& bytes, std::string* error) {
 bool readReplayFile(const std::string& path, Replay* replay, std::string* error) {
     std::string bytes;
     std::string reason;
+    const std::string tooLarge = "larger than " + std::to_string(Replay::maxFileBytes) + " bytes";
+    // A file that says it is too large is refused before a byte of it is read: the bounded read
+    // would take in the whole bound first. The read still keeps to the bound, should the file
+    // grow in between.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<uint64_t>(info.st_size) > Replay::maxFileBytes) {
+        if (error != nullptr) *error = "Bad replay " + path + ": " + tooLarge;
+        return false;
+    }
     switch (readFileBounded(path, Replay::maxFileBytes, &bytes, &reason)) {
         case BoundedRead::Read:
             if (replay->parse(bytes, &reason)) return true;
@@ -230,7 +242,7 @@ bool readReplayFile(const std::string& path, Replay* replay, std::string* error)
             reason = "no such file";
             break;
         case BoundedRead::TooLarge:
-            reason = "larger than " + std::to_string(Replay::maxFileBytes) + " bytes";
+            reason = tooLarge;
             break;
         case BoundedRead::Failed:
             if (error != nullptr) *error = "Cannot read replay: " + reason;

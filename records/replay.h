@@ -70,8 +70,9 @@ public:
     bool parse(const std::string& bytes, std::string* error);
 };
 
-// Reads and checks the replay file at path, reading at most Replay::maxFileBytes. On any fault
-// returns false with one line naming the file in error ("Bad replay FILE: cut short in frame 9").
+// Reads and checks the replay file at path, reading at most Replay::maxFileBytes (a file larger
+// than that is refused by its size, unread). On any fault returns false with one line naming the
+// file in error ("Bad replay FILE: cut short in frame 9").
 bool readReplayFile(const std::string& path, Replay* replay, std::string* error);
 
 // The screen checksum the replay keeps: a 64-bit FNV-1a over the pixel words, row by row.

@@ -51,6 +51,12 @@ void Session::keyDown(int32_t scancode) {
     if (run.frames == 0) return;
     if (pause.keyDown(scancode, phaseOf(program.game))) return;
     difficulty.keyDown(scancode);
+    // A game lost on the last tick is over before any tick has shown "Game Over": a Return now
+    // restarts it at once, so its score is kept first, or no tick would see it end.
+    if (scancode == scancodeReturn && phaseOf(program.game) == ScreenPhase::GameOver &&
+        run.shown != ScreenPhase::GameOver) {
+        keepScore();
+    }
     run.keyDown(scancode);
 }
 
@@ -81,12 +87,14 @@ void Session::step(int64_t now) {
         recording.pace = program.game.alienPace;
         recordingFile.update(recording);
     }
-    if (run.frames != ticksBefore && run.gameJustEnded) {
-        scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed());
-    }
+    if (run.frames != ticksBefore && run.gameJustEnded) keepScore();
     // The game has one wave so far.
     const int32_t lives = program.game.player != nullptr ? program.game.player->lives() : 0;
     music.step(run.shown, MusicDirector::firstWave, lives, run.frames != ticksBefore);
+}
+
+void Session::keepScore() {
+    scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed());
 }
 
 bool Session::finished() const {

@@ -86,4 +86,8 @@ public:
     // Draws the overlays of the screen shown over the finished frame: the difficulty line on the
     // title, the scores, and the pause screen while paused.
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
+
+private:
+    // Adds the game just ended to the score table.
+    void keepScore();
 };

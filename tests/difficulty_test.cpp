@@ -1,16 +1,19 @@
-// The difficulties: names that read back, paces that rise from easy to arcade, arcade at the
-// game's written rates.
+// The difficulties: names that read back and are listed in the keys' order, paces that rise from
+// easy to arcade, arcade at the game's written rates.
 #include "session/difficulty.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 TEST(Difficulty, NamesReadBackAndPacesRise) {
     const char* expectedNames[] = {"easy", "normal", "hard", "arcade"};
     ASSERT_EQ(difficultyCount, 4u);
+    // The list the command line and the settings file check names against.
+    EXPECT_EQ(difficultyNames(), std::vector<std::string>(expectedNames, expectedNames + 4));
     float previousPace = 0.0f;
     for (size_t i = 0; i < difficultyCount; ++i) {
         const Difficulty difficulty = allDifficulties[i];

@@ -185,9 +185,11 @@ TEST_F(DisplayTest, OverlaysDrawOverTheCopyInTheirOrderAndLeaveTheFrameAlone) {
             SCOPED_TRACE(std::to_string(multiple) + "x, " +
                          (itself ? "scaled by the display" : "scaled by the renderer"));
             Settings settings;
-            settings.scale = multiple;
+            settings.scale = 1;
             open(settings);
             display.chooseScaling(itself);
+            // Larger than the dummy display's 1024x768, so no first window starts at 2x.
+            SDL_SetWindowSize(display.window, pictureWidth * multiple, pictureHeight * multiple);
             RectOverlay first(100, 100, 300, 200, 0x00FF00);
             RectOverlay second(200, 150, 400, 250, 0x0000FF);  // over part of the first
             display.present(frame, {&first, &second});

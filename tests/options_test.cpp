@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config/settings.h"
+#include "tests/support/changed_settings.h"
 
 namespace {
 
@@ -80,14 +81,7 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
         ASSERT_FALSE(parsed.status.has_value()) << parsed.err;
         EXPECT_EQ(parsed.err, "");
-        const Settings run = parsed.options.applyTo(file);
-        EXPECT_EQ(run.fullscreen, c.expected.fullscreen);
-        EXPECT_EQ(run.scale, c.expected.scale);
-        EXPECT_EQ(run.integerScale, c.expected.integerScale);
-        EXPECT_EQ(run.smooth, c.expected.smooth);
-        EXPECT_EQ(run.difficulty, c.expected.difficulty);
-        EXPECT_EQ(run.muted, c.expected.muted);
-        EXPECT_EQ(run.volume, c.expected.volume);
+        expectSameSettings(parsed.options.applyTo(file), c.expected);
     }
 }
 
@@ -124,10 +118,47 @@ TEST(Options, HelpAndVersionPrintAndEndTheProgramWell) {
                                "--mute", "--volume", "--version", "settings.toml"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+    // The names the difficulty takes, as the game's table has them.
+    EXPECT_NE(help.out.find("Pace of the game: easy, normal, hard or arcade"), std::string::npos);
     const Parsed version = parse({"--version"});
     ASSERT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("zorvane ", 0), 0u) << version.out;
     EXPECT_EQ(version.out.back(), '\n');
+}
+
+// Numbers are taken in plain decimal digits only, as the manual writes them: no sign, no base, no
+// spaces, no fraction, and a leading 0 is not octal.
+TEST(Options, NumbersArePlainDecimal) {
+    const struct {
+        const char* value;
+        int scale;   // 0: refused
+        int volume;  // -1: refused
+    } cases[] = {
+        {"2", 2, 2},     {"16", 16, 16}, {"010", 10, 10}, {"0", 0, 0},
+        {"100", 0, 100}, {"0x2", 0, -1}, {"+1", 0, -1},   {" 2", 0, -1},
+        {"2 ", 0, -1},   {"-0", 0, -1},  {"2.0", 0, -1},  {"1e1", 0, -1},
+        {"1_0", 0, -1},  {"", 0, -1},    {"0b1", 0, -1},  {"99999999999999999999", 0, -1},
+        {"Ù¢", 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.value + "'");
+        const Parsed scale = parse({"--scale", c.value});
+        if (c.scale == 0) {
+            EXPECT_EQ(scale.status, 2);
+            EXPECT_EQ(scale.err.rfind("zorvane: --scale", 0), 0u) << scale.err;
+        } else {
+            ASSERT_FALSE(scale.status.has_value()) << scale.err;
+            EXPECT_EQ(scale.options.scale, c.scale);
+        }
+        const Parsed volume = parse({"--volume", c.value});
+        if (c.volume < 0) {
+            EXPECT_EQ(volume.status, 2);
+            EXPECT_EQ(volume.err.rfind("zorvane: --volume", 0), 0u) << volume.err;
+        } else {
+            ASSERT_FALSE(volume.status.has_value()) << volume.err;
+            EXPECT_EQ(volume.options.volume, c.volume);
+        }
+    }
 }
 
 // Every mistake: exit status 2, nothing on standard output, one line naming the culprit and then

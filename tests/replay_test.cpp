@@ -3,10 +3,14 @@
 #include "records/replay.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include "tests/support/image_files.h"
 
 namespace {
 
@@ -159,6 +163,26 @@ TEST(ReplayTest, TheChecksumSeesEveryPixelAndOnlyTheVisibleOnes) {
     pixels[0] = 0;
     pixels[1] = 1;
     EXPECT_NE(screenChecksum(pixels, 3, 3, 4), first);
+}
+
+// A file larger than the format allows is refused by its size before any of it is read: a
+// sparse file just past the bound, whose reading would take the bound's 64 MiB of memory.
+TEST(ReplayTest, AFileLargerThanTheBoundIsRefusedUnread) {
+    ScratchFolder scratch;
+    const std::string path = scratch.path("huge.replay");
+    ASSERT_TRUE(writeBytes(path, sample().serialise()));
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(Replay::maxFileBytes) + 1), 0);
+    rusage before;
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &before), 0);
+    Replay replay;
+    std::string error;
+    EXPECT_FALSE(readReplayFile(path, &replay, &error));
+    EXPECT_EQ(error, "Bad replay " + path + ": larger than " +
+                         std::to_string(Replay::maxFileBytes) + " bytes");
+    rusage after;
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &after), 0);
+    constexpr long peakGrowthKiB = 8 * 1024;  // far below the 64 MiB a read would take
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, peakGrowthKiB);
 }
 
 }  // namespace

@@ -110,6 +110,28 @@ TEST(SessionTest, KeysGoWhereTheScreenSendsThem) {
     }
 }
 
+// Every game that ends is kept, the one restarted by a Return pressed in the very frame it was
+// lost included.
+TEST(SessionTest, EveryFinishedGameReachesTheScoreTable) {
+    const struct {
+        const char* name;
+        int framesShown;  // ticks of "Game Over" before Return
+    } cases[] = {{"shown", 30}, {"shown once", 1}, {"restarted before shown", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedSession s;
+        s.startPlay();
+        s.game().player->score = 1230;
+        s.game().player->livesLeft = 0;  // as the tick that loses the last ship leaves it
+        s.frames(c.framesShown);
+        s.tap(scancodeReturn);
+        s.frames(2);
+        EXPECT_EQ(phaseOf(s.game()), ScreenPhase::Play) << "restarted";
+        ASSERT_EQ(s.session.scores.table.entries.size(), 1u);
+        EXPECT_EQ(s.session.scores.table.entries[0].score, 1230);
+    }
+}
+
 TEST(SessionTest, MTogglesMutingOncePerPressOnAnyScreen) {
     SteppedSession s;
     s.session.keyDown(scancodeM);

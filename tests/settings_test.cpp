@@ -3,36 +3,20 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/config/setting_field.h"
+#include "tests/support/changed_settings.h"
 #include "tests/support/image_files.h"
 
 namespace {
-
-void expectSame(const Settings& actual, const Settings& expected) {
-    EXPECT_EQ(actual.fullscreen, expected.fullscreen);
-    EXPECT_EQ(actual.scale, expected.scale);
-    EXPECT_EQ(actual.integerScale, expected.integerScale);
-    EXPECT_EQ(actual.smooth, expected.smooth);
-    EXPECT_EQ(actual.difficulty, expected.difficulty);
-    EXPECT_EQ(actual.muted, expected.muted);
-    EXPECT_EQ(actual.volume, expected.volume);
-}
-
-Settings changed() {
-    Settings settings;
-    settings.fullscreen = true;
-    settings.scale = 2;
-    settings.integerScale = true;
-    settings.smooth = true;
-    settings.difficulty = "arcade";
-    settings.muted = true;
-    settings.volume = 35;
-    return settings;
-}
 
 TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
     struct Case {
@@ -53,16 +37,16 @@ TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
         {"filter = \"smooth\"  # soft\r\ndifficulty = 'easy'\r\n", smoothEasy},
         {"fullscreen = true\nscale = 2\ninteger_scale = true\nfilter = \"smooth\"\n"
          "difficulty = \"arcade\"\nmuted = true\nvolume = 35\n",
-         changed()},
+         changedSettings()},
         {"volume = 0\n", silent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Settings settings = changed();
+        Settings settings = changedSettings();
         std::ostringstream warnings;
         EXPECT_TRUE(readSettings(c.text, "settings.toml", settings, warnings));
         EXPECT_EQ(warnings.str(), "");
-        expectSame(settings, c.expected);
+        expectSameSettings(settings, c.expected);
     }
 }
 
@@ -102,23 +86,23 @@ TEST(Settings, RefusesABrokenFileWithTheLineAtFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
-        Settings settings = changed();
+        Settings settings = changedSettings();
         std::ostringstream warnings;
         EXPECT_FALSE(readSettings(c.text, "s.toml", settings, warnings));
         const std::string warning = warnings.str();
         EXPECT_EQ(warning.rfind(std::string("zorvane: warning: ") + c.where, 0), 0u) << warning;
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
         EXPECT_NE(warning.find("default settings"), std::string::npos) << warning;
-        expectSame(settings, Settings());
+        expectSameSettings(settings, Settings());
     }
 }
 
 TEST(Settings, SavedSettingsReadBackTheSame) {
-    for (const Settings& original : {Settings(), changed()}) {
-        Settings read = original.fullscreen ? Settings() : changed();
+    for (const Settings& original : {Settings(), changedSettings()}) {
+        Settings read = original.fullscreen ? Settings() : changedSettings();
         std::ostringstream warnings;
         EXPECT_TRUE(readSettings(formatSettings(original), "x", read, warnings)) << warnings.str();
-        expectSame(read, original);
+        expectSameSettings(read, original);
     }
 }
 
@@ -143,15 +127,15 @@ TEST(Settings, LivesInTheConfigurationFolder) {
 TEST(Settings, MissingFileGivesDefaultsQuietlyAndSavingCreatesIt) {
     ScratchFolder scratch;
     const std::string path = scratch.path("deep/er/zorvane/settings.toml");
-    Settings settings = changed();
+    Settings settings = changedSettings();
     std::ostringstream warnings;
     EXPECT_TRUE(loadSettings(path, settings, warnings));
     EXPECT_EQ(warnings.str(), "");
-    expectSame(settings, Settings());
+    expectSameSettings(settings, Settings());
 
-    ASSERT_TRUE(saveSettings(path, changed(), warnings)) << warnings.str();
+    ASSERT_TRUE(saveSettings(path, changedSettings(), warnings)) << warnings.str();
     EXPECT_TRUE(loadSettings(path, settings, warnings));
-    expectSame(settings, changed());
+    expectSameSettings(settings, changedSettings());
     EXPECT_EQ(warnings.str(), "");
 }
 
@@ -160,12 +144,12 @@ TEST(Settings, BrokenOrUnreadableFileIsReportedAndLeftUntouched) {
     const std::string broken = scratch.path("broken.toml");
     const std::string text = "scale = 2\nfullscreen = maybe\n";
     ASSERT_TRUE(writeBytes(broken, text));
-    Settings settings = changed();
+    Settings settings = changedSettings();
     std::ostringstream warnings;
     EXPECT_FALSE(loadSettings(broken, settings, warnings));
     EXPECT_EQ(warnings.str().rfind("zorvane: warning: " + broken + ":2: ", 0), 0u)
         << warnings.str();
-    expectSame(settings, Settings());
+    expectSameSettings(settings, Settings());
     EXPECT_EQ(readBytes(broken), text);
 
     // A folder where the file should be cannot be read as one.
@@ -175,6 +159,146 @@ TEST(Settings, BrokenOrUnreadableFileIsReportedAndLeftUntouched) {
     EXPECT_FALSE(loadSettings(folder, settings, folderWarnings));
     EXPECT_EQ(folderWarnings.str().rfind("zorvane: warning: " + folder + ":1: ", 0), 0u)
         << folderWarnings.str();
+}
+
+// The tests' fixture changes every setting of the table, so that a round trip through it
+// carries each one.
+TEST(Settings, TheChangedFixtureChangesEverySetting) {
+    for (const SettingField& field : settingFields()) {
+        EXPECT_NE(settingText(field, changedSettings()), settingText(field, Settings()))
+            << field.key;
+    }
+}
+
+// Saving edits the player's text: only the values that changed change, in place; comments, the
+// order of the keys, their spelling and spacing stay; a missing key is added at the end unless
+// it holds the default.
+TEST(Settings, UpdatingKeepsThePlayersTextAroundTheChangedValues) {
+    Settings hardLoud;
+    hardLoud.difficulty = "hard";
+    hardLoud.volume = 90;
+    Settings hexScale;
+    hexScale.scale = 2;
+    hexScale.difficulty = "easy";
+    hexScale.smooth = true;
+    const std::string commented =
+        "# mine\nvolume = 40   # quiet at night\n\n# the window\nscale=2\nfullscreen = false\n";
+    const struct {
+        const char* name;
+        std::string text;
+        Settings settings;
+        std::string expected;
+    } cases[] = {
+        {"nothing changed, strange spellings kept",
+         "scale = 0x2 # hex\r\n\"filter\" = 'smooth'\ndifficulty='easy'", hexScale,
+         "scale = 0x2 # hex\r\n\"filter\" = 'smooth'\ndifficulty='easy'"},
+        {"values replaced in place, comments and order kept", commented, changedSettings(),
+         "# mine\nvolume = 35   # quiet at night\n\n# the window\nscale=2\nfullscreen = true\n"
+         "integer_scale = true\nfilter = \"smooth\"\ndifficulty = \"arcade\"\nmuted = true\n"},
+        {"back to the defaults: present keys rewritten, none added", commented, Settings(),
+         "# mine\nvolume = 100   # quiet at night\n\n# the window\nscale=0\nfullscreen = false\n"},
+        {"changes of other lengths on neighbouring lines",
+         "difficulty = \"normal\" # d\nvolume = 5 # v\n", hardLoud,
+         "difficulty = \"hard\" # d\nvolume = 90 # v\n"},
+        {"added after a last line with no line end", "# only a comment", hardLoud,
+         "# only a comment\ndifficulty = \"hard\"\nvolume = 90\n"},
+        {"added with the file's own line ends", "muted = false\r\n", hardLoud,
+         "muted = false\r\ndifficulty = \"hard\"\r\nvolume = 90\r\n"},
+        {"an empty file gets what differs from the defaults", "", hardLoud,
+         "difficulty = \"hard\"\nvolume = 90\n"},
+        // What would grow past the bound is written afresh: the settings matter more.
+        {"grown too long", "#" + std::string(maxSettingsBytes - 2, '-') + "\n", hardLoud,
+         formatSettings(hardLoud)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string updated = "untouched";
+        ASSERT_TRUE(updateSettingsText(c.text, c.settings, &updated));
+        EXPECT_EQ(updated, c.expected);
+        Settings read;
+        std::ostringstream warnings;
+        EXPECT_TRUE(readSettings(updated, "u", read, warnings)) << warnings.str();
+        expectSameSettings(read, c.settings);
+    }
+    std::string updated = "untouched";
+    EXPECT_FALSE(updateSettingsText("scale = 2\nvolume = loud\n", Settings(), &updated));
+    EXPECT_EQ(updated, "untouched");
+}
+
+// A settings file that is a symbolic link (to a file kept with the player's other dotfiles, say)
+// stays a link: the file it leads to is written, through any number of links, relative or
+// absolute, and created when the link leads nowhere yet.
+TEST(Settings, SavingWritesThroughASymbolicLinkAndKeepsIt) {
+    ScratchFolder scratch;
+    ASSERT_EQ(mkdir(scratch.path("dotfiles").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(scratch.path("config").c_str(), 0700), 0);
+    const std::string target = scratch.path("dotfiles/settings.toml");
+    const std::string link = scratch.path("config/settings.toml");
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // path, what it points to
+        bool targetExists;
+    } cases[] = {
+        {"relative", {{link, "../dotfiles/settings.toml"}}, true},
+        {"absolute", {{link, target}}, true},
+        {"a chain", {{link, "middle.toml"}, {scratch.path("config/middle.toml"), target}}, true},
+        {"to a file not there yet", {{link, target}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(target.c_str());
+        for (const auto& [path, pointsTo] : c.links) {
+            unlink(path.c_str());
+            ASSERT_EQ(symlink(pointsTo.c_str(), path.c_str()), 0);
+        }
+        if (c.targetExists) {
+            ASSERT_TRUE(writeBytes(target, "# kept\nvolume = 10\n"));
+        }
+        std::ostringstream warnings;
+        ASSERT_TRUE(saveSettings(link, changedSettings(), warnings)) << warnings.str();
+        EXPECT_EQ(warnings.str(), "");
+        for (const auto& [path, pointsTo] : c.links) {
+            struct stat info;
+            ASSERT_EQ(lstat(path.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << path;
+            char buffer[256] = {};
+            ASSERT_GT(readlink(path.c_str(), buffer, sizeof buffer - 1), 0);
+            EXPECT_EQ(buffer, pointsTo);
+        }
+        Settings read;
+        EXPECT_TRUE(loadSettings(target, read, warnings)) << warnings.str();
+        expectSameSettings(read, changedSettings());
+        EXPECT_EQ(readBytes(target).rfind(c.targetExists ? "# kept\nvolume = 35\n" : "# ", 0), 0u)
+            << readBytes(target);
+    }
+
+    // Links that go round in a circle lead to no file: nothing is written.
+    const std::string loop = scratch.path("config/loop.toml");
+    ASSERT_EQ(symlink("loop.toml", loop.c_str()), 0);
+    std::ostringstream warnings;
+    EXPECT_FALSE(saveSettings(loop, changedSettings(), warnings));
+    EXPECT_EQ(warnings.str().rfind("zorvane: warning: cannot save the settings: ", 0), 0u)
+        << warnings.str();
+}
+
+// A file the player broke is theirs to mend: saving leaves it byte for byte, behind a link too.
+TEST(Settings, SavingNeverOverwritesABrokenFile) {
+    ScratchFolder scratch;
+    const std::string broken = scratch.path("settings.toml");
+    const std::string link = scratch.path("link.toml");
+    const std::string text = "# tuned by hand\nscale = 2\nfullscreen = maybe\n";
+    ASSERT_TRUE(writeBytes(broken, text));
+    ASSERT_EQ(symlink("settings.toml", link.c_str()), 0);
+    for (const std::string& path : {broken, link}) {
+        SCOPED_TRACE(path);
+        std::ostringstream warnings;
+        EXPECT_FALSE(saveSettings(path, changedSettings(), warnings));
+        const std::string warning = warnings.str();
+        EXPECT_EQ(warning.rfind("zorvane: warning: cannot save the settings: " + broken, 0), 0u)
+            << warning;
+        EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+        EXPECT_EQ(readBytes(broken), text);
+    }
 }
 
 }  // namespace

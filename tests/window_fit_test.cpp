@@ -1,4 +1,4 @@
-// The first window's scale and the keys that switch full screen.
+// The first window's scale, asked for or not, and the keys that switch full screen.
 #include "app/display/window_fit.h"
 
 #include <SDL.h>
@@ -17,6 +17,24 @@ TEST(WindowFit, LargestWholeMultipleThatFits) {
     for (const auto& c : cases) {
         EXPECT_EQ(largestFittingScale(c.usableWidth, c.usableHeight, 800, 600, 16), c.expected)
             << c.usableWidth << "x" << c.usableHeight;
+    }
+}
+
+// A scale asked for is kept when its window fits the usable area and lowered to the largest that
+// fits when not, never raised; with the area unknown the ask stands.
+TEST(WindowFit, FirstWindowNeverLargerThanTheDisplay) {
+    const struct {
+        int asked, usableWidth, usableHeight, expected;
+    } cases[] = {
+        {0, 1024, 768, 1},     {16, 1024, 768, 1},       {2, 1024, 768, 1},  {1, 700, 500, 1},
+        {2, 1600, 1200, 2},    {3, 1600, 1200, 2},       {3, 1600, 1800, 2}, {2, 3840, 2400, 2},
+        {0, 3840, 2400, 4},    {16, 100000, 100000, 16}, {5, 0, 0, 5},       {0, 0, 0, 1},
+        {16, 12799, 9600, 15},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(firstWindowScale(c.asked, c.usableWidth, c.usableHeight, 800, 600, 16),
+                  c.expected)
+            << c.asked << " on " << c.usableWidth << "x" << c.usableHeight;
     }
 }
 

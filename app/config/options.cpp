@@ -1,10 +1,12 @@
 #include "app/config/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <ostream>
 
 #include "app/config/settings.h"
 #include "app/version.h"
+#include "session/difficulty.h"
 
 namespace {
 
@@ -14,6 +16,25 @@ const CLI::Validator notEmpty(
     [](const std::string& value) { return value.empty() ? "needs a file name" : std::string(); },
     "", "not empty");
 
+// Digits enough for any value an option takes, few enough that every such number fits an int.
+constexpr size_t maxDigits = 9;
+
+// A whole number from low to high in plain decimal digits. CLI11's own reading of numbers would
+// also take a sign, a base prefix (0x2) and spaces around the digits, and read a leading 0 as
+// octal; the options take their numbers as the manual writes them.
+CLI::Validator decimalIn(int low, int high) {
+    return CLI::Validator(
+        [low, high](const std::string& value) {
+            const bool digits = !value.empty() && value.size() <= maxDigits &&
+                                std::all_of(value.begin(), value.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+            if (digits && std::stoi(value) >= low && std::stoi(value) <= high) return std::string();
+            return "needs a whole number from " + std::to_string(low) + " to " +
+                   std::to_string(high) + ", not '" + value + "'";
+        },
+        "INT in [" + std::to_string(low) + " - " + std::to_string(high) + "]", "decimal");
+}
+
 // Every option of the program, one statement each.
 void defineOptions(CLI::App& app, Options& options) {
     CLI::Option* fullscreen = app.add_flag_callback(
@@ -22,11 +43,11 @@ void defineOptions(CLI::App& app, Options& options) {
         "--windowed", [&options] { options.fullscreen = false; }, "Start in a window");
     fullscreen->excludes(windowed);
 
-    app.add_option_function<int>(
-           "--scale", [&options](const int& scale) { options.scale = scale; },
+    app.add_option_function<std::string>(
+           "--scale", [&options](const std::string& scale) { options.scale = std::stoi(scale); },
            "Open the window at N times 800x600 (default: the largest that fits)")
         ->type_name("N")
-        ->check(CLI::Range(1, maxScale));
+        ->check(decimalIn(1, maxScale));
 
     CLI::Option* integerScale = app.add_flag_callback(
         "--integer-scale", [&options] { options.integerScale = true; },
@@ -38,18 +59,19 @@ void defineOptions(CLI::App& app, Options& options) {
 
     app.add_option_function<std::string>(
            "--difficulty", [&options](const std::string& name) { options.difficulty = name; },
-           "Pace of the game: easy, normal, hard or arcade")
+           "Pace of the game: " + listOfNames(difficultyNames(), ""))
         ->type_name("NAME")
-        ->check(CLI::IsMember({"easy", "normal", "hard", "arcade"}));
+        ->check(CLI::IsMember(difficultyNames()));
 
     app.add_flag_callback(
         "--mute", [&options] { options.muted = true; },
         "Start with the sound off (M in the game turns it on)");
-    app.add_option_function<int>(
-           "--volume", [&options](const int& volume) { options.volume = volume; },
+    app.add_option_function<std::string>(
+           "--volume",
+           [&options](const std::string& volume) { options.volume = std::stoi(volume); },
            "Sound volume from 0 (silent) to 100 (the default)")
         ->type_name("N")
-        ->check(CLI::Range(0, maxVolume));
+        ->check(decimalIn(0, maxVolume));
 
     CLI::Option* record = app.add_option("--record", options.recordPath,
                                          "Record the game played into FILE, to replay it later")

@@ -1,16 +1,23 @@
 #include "app/config/settings.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <toml.hpp>
+#include <utility>
 #include <vector>
 
-#include "session/difficulty.h"
+#include "app/config/setting_field.h"
 #include "platform/atomic_file.h"
 #include "platform/bounded_read.h"
 #include "platform/user_folders.h"
+#include "session/difficulty.h"
 
 namespace {
 
@@ -98,44 +105,186 @@ void warn(std::ostream& warnings, const std::string& fileName, unsigned line,
              << "; using the default settings\n";
 }
 
-// Checks one key's value and stores it; returns the complaint, empty when it is fine.
-std::string readValue(const std::string& key, const Document& value, Settings& settings) {
-    if (key == "fullscreen" || key == "integer_scale") {
-        if (!value.is_boolean()) return "'" + key + "' must be true or false";
-        (key == "fullscreen" ? settings.fullscreen : settings.integerScale) = value.as_boolean();
-    } else if (key == "scale") {
-        if (!value.is_integer() || value.as_integer() < 0 || value.as_integer() > maxScale) {
-            return "'scale' must be a whole number from 0 (fit the display) to " +
-                   std::to_string(maxScale);
+// The filter's names, for Settings::smooth false and true.
+const char* const sharpFilter = "nearest";
+const char* const smoothFilter = "smooth";
+
+SettingField flagField(const char* key, bool Settings::*flag) {
+    SettingField field{};
+    field.key = key;
+    field.kind = SettingField::Kind::Flag;
+    field.flag = flag;
+    return field;
+}
+
+SettingField numberField(const char* key, int Settings::*number, int low, int high,
+                         const char* note = "") {
+    SettingField field{};
+    field.key = key;
+    field.kind = SettingField::Kind::Number;
+    field.number = number;
+    field.low = low;
+    field.high = high;
+    field.note = note;
+    return field;
+}
+
+SettingField nameField(const char* key, std::vector<std::string> names,
+                       std::string (*nameOf)(const Settings&),
+                       void (*setName)(Settings&, const std::string&)) {
+    SettingField field{};
+    field.key = key;
+    field.kind = SettingField::Kind::Name;
+    field.names = std::move(names);
+    field.nameOf = nameOf;
+    field.setName = setName;
+    return field;
+}
+
+const SettingField* fieldNamed(const std::string& key) {
+    for (const SettingField& field : settingFields()) {
+        if (key == field.key) return &field;
+    }
+    return nullptr;
+}
+
+// What the field takes, in words: "true or false", "a whole number from 0 to 16 (0 fits the
+// display)", "\"nearest\" or \"smooth\"".
+std::string ruleOf(const SettingField& field) {
+    switch (field.kind) {
+        case SettingField::Kind::Flag:
+            return "true or false";
+        case SettingField::Kind::Number: {
+            std::string rule = "a whole number from " + std::to_string(field.low) + " to " +
+                               std::to_string(field.high);
+            if (*field.note != '\0') rule += std::string(" (") + field.note + ")";
+            return rule;
         }
-        settings.scale = static_cast<int>(value.as_integer());
-    } else if (key == "filter") {
-        if (!value.is_string() ||
-            (value.as_string().str != "nearest" && value.as_string().str != "smooth")) {
-            return "'filter' must be \"nearest\" or \"smooth\"";
-        }
-        settings.smooth = value.as_string().str == "smooth";
-    } else if (key == "muted") {
-        if (!value.is_boolean()) return "'muted' must be true or false";
-        settings.muted = value.as_boolean();
-    } else if (key == "volume") {
-        if (!value.is_integer() || value.as_integer() < 0 || value.as_integer() > maxVolume) {
-            return "'volume' must be a whole number from 0 to " + std::to_string(maxVolume);
-        }
-        settings.volume = static_cast<int>(value.as_integer());
-    } else if (key == "difficulty") {
-        Difficulty difficulty;
-        if (!value.is_string() || !difficultyFromName(value.as_string().str.c_str(), &difficulty)) {
-            return "'difficulty' must be \"easy\", \"normal\", \"hard\" or \"arcade\"";
-        }
-        settings.difficulty = value.as_string().str;
-    } else {
-        return "unknown setting '" + key + "'";
+        case SettingField::Kind::Name:
+            return listOfNames(field.names, "\"");
     }
     return std::string();
 }
 
+// Checks one key's value and stores it; returns the complaint, empty when it is fine.
+std::string readValue(const std::string& key, const Document& value, Settings& settings) {
+    const SettingField* field = fieldNamed(key);
+    if (field == nullptr) return "unknown setting '" + key + "'";
+    const std::string complaint = "'" + key + "' must be " + ruleOf(*field);
+    switch (field->kind) {
+        case SettingField::Kind::Flag:
+            if (!value.is_boolean()) return complaint;
+            settings.*field->flag = value.as_boolean();
+            break;
+        case SettingField::Kind::Number:
+            if (!value.is_integer() || value.as_integer() < field->low ||
+                value.as_integer() > field->high) {
+                return complaint;
+            }
+            settings.*field->number = static_cast<int>(value.as_integer());
+            break;
+        case SettingField::Kind::Name:
+            if (!value.is_string() || std::find(field->names.begin(), field->names.end(),
+                                                value.as_string().str) == field->names.end()) {
+                return complaint;
+            }
+            field->setName(settings, value.as_string().str);
+            break;
+    }
+    return std::string();
+}
+
+Document parseText(const std::string& text, const std::string& fileName) {
+    std::istringstream stream(text);
+    return toml::parse<toml::discard_comments, std::map, std::vector>(stream, fileName);
+}
+
+// The offset in text of the first byte of the line numbered line (from 1).
+size_t lineStart(const std::string& text, size_t line) {
+    size_t at = 0;
+    for (size_t passed = 1; passed < line && at < text.size(); ++passed) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) return text.size();
+        at = end + 1;
+    }
+    return at;
+}
+
+// Whether every setting in read is what settings holds.
+bool sameSettings(const Settings& read, const Settings& settings) {
+    for (const SettingField& field : settingFields()) {
+        if (settingText(field, read) != settingText(field, settings)) return false;
+    }
+    return true;
+}
+
+// Linux's own bound on the links one path may go through.
+constexpr int maxLinks = 40;
+
+// Follows the symbolic links at path to the file they end at (path itself when it is no link):
+// saving writes that file, so the player's link stays. A link to a missing file ends there.
+bool followLinks(const std::string& path, std::string* target, std::string* error) {
+    std::string at = path;
+    for (int links = 0; links <= maxLinks; ++links) {
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink(at.c_str(), buffer, sizeof buffer);
+        if (length < 0 && (errno == EINVAL || errno == ENOENT)) {
+            *target = at;
+            return true;
+        }
+        if (length < 0 || static_cast<size_t>(length) == sizeof buffer) {
+            *error = "Cannot follow the link " + at + ": " +
+                     std::strerror(length < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const std::string link(buffer, static_cast<size_t>(length));
+        const size_t slash = at.rfind('/');
+        at = link[0] == '/' || slash == std::string::npos ? link : at.substr(0, slash + 1) + link;
+    }
+    *error = "Cannot follow the link " + path + ": " + std::strerror(ELOOP);
+    return false;
+}
+
 }  // namespace
+
+const std::vector<SettingField>& settingFields() {
+    static const std::vector<SettingField> fields = {
+        flagField("fullscreen", &Settings::fullscreen),
+        numberField("scale", &Settings::scale, 0, maxScale, "0 fits the display"),
+        flagField("integer_scale", &Settings::integerScale),
+        nameField(
+            "filter", {sharpFilter, smoothFilter},
+            [](const Settings& s) { return std::string(s.smooth ? smoothFilter : sharpFilter); },
+            [](Settings& s, const std::string& name) { s.smooth = name == smoothFilter; }),
+        nameField(
+            "difficulty", difficultyNames(), [](const Settings& s) { return s.difficulty; },
+            [](Settings& s, const std::string& name) { s.difficulty = name; }),
+        flagField("muted", &Settings::muted),
+        numberField("volume", &Settings::volume, 0, maxVolume),
+    };
+    return fields;
+}
+
+std::string settingText(const SettingField& field, const Settings& settings) {
+    switch (field.kind) {
+        case SettingField::Kind::Flag:
+            return settings.*field.flag ? "true" : "false";
+        case SettingField::Kind::Number:
+            return std::to_string(settings.*field.number);
+        case SettingField::Kind::Name:
+            return toml::format(Document(field.nameOf(settings)));
+    }
+    return std::string();
+}
+
+std::string listOfNames(const std::vector<std::string>& names, const char* quote) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+        list += quote + names[i] + quote;
+    }
+    return list;
+}
 
 std::string settingsPath() {
     const std::string folder = userConfigFolder(nullptr);
@@ -158,9 +307,7 @@ bool readSettings(const std::string& text, const std::string& fileName, Settings
     }
     Settings read;
     try {
-        std::istringstream stream(text);
-        const Document document =
-            toml::parse<toml::discard_comments, std::map, std::vector>(stream, fileName);
+        const Document document = parseText(text, fileName);
         for (const auto& [key, value] : document.as_table()) {
             const std::string complaint = readValue(key, value, read);
             if (!complaint.empty()) {
@@ -199,31 +346,94 @@ bool loadSettings(const std::string& path, Settings& settings, std::ostream& war
 }
 
 std::string formatSettings(const Settings& settings) {
-    const Document document(Document::table_type{
-        {"fullscreen", settings.fullscreen},
-        {"scale", settings.scale},
-        {"integer_scale", settings.integerScale},
-        {"filter", settings.smooth ? "smooth" : "nearest"},
-        {"difficulty", settings.difficulty},
-        {"muted", settings.muted},
-        {"volume", settings.volume},
-    });
-    return "# Zorvane's settings, written by the game when they change.\n"
-           "# scale: 0 fits the display; filter: \"nearest\" or \"smooth\";\n"
-           "# difficulty: \"easy\", \"normal\", \"hard\" or \"arcade\"; volume: 0 to 100.\n" +
-           toml::format(document);
+    std::string rules;
+    std::string values;
+    for (const SettingField& field : settingFields()) {
+        if (field.kind != SettingField::Kind::Flag) {
+            rules += std::string("# ") + field.key + ": " + ruleOf(field) + "\n";
+        }
+        values += std::string(field.key) + " = " + settingText(field, settings) + "\n";
+    }
+    return "# Zorvane's settings, written by the game when they change.\n" + rules + values;
+}
+
+bool updateSettingsText(const std::string& text, const Settings& settings, std::string* updated) {
+    Settings written;
+    std::ostringstream ignored;
+    if (!readSettings(text, "settings", written, ignored)) return false;
+    Document document;
+    try {
+        document = parseText(text, "settings");
+    } catch (const std::exception&) {
+        return false;
+    }
+    struct Change {
+        size_t at;
+        size_t length;
+        std::string value;
+    };
+    std::vector<Change> changes;
+    const std::string newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::string added;
+    const Settings defaults;
+    for (const SettingField& field : settingFields()) {
+        const std::string value = settingText(field, settings);
+        const auto found = document.as_table().find(field.key);
+        if (found == document.as_table().end()) {
+            if (value != settingText(field, defaults)) {
+                added += field.key + (" = " + value) + newline;
+            }
+        } else if (value != settingText(field, written)) {
+            const toml::source_location where = found->second.location();
+            const size_t at = lineStart(text, where.line()) + where.column() - 1;
+            // A place outside the text is left to the check below.
+            if (at + where.region() <= text.size()) changes.push_back({at, where.region(), value});
+        }
+    }
+    // From the end of the text back, so that each change leaves the places of the others.
+    std::sort(changes.begin(), changes.end(),
+              [](const Change& a, const Change& b) { return a.at > b.at; });
+    std::string result = text;
+    for (const Change& change : changes) result.replace(change.at, change.length, change.value);
+    if (!added.empty() && !result.empty() && result.back() != '\n') result += newline;
+    result += added;
+    // Should the edited text not read back as the settings (grown past the bound, say), the file
+    // is written afresh: the player's comments are worth less than the settings themselves.
+    Settings check;
+    if (!readSettings(result, "settings", check, ignored) || !sameSettings(check, settings)) {
+        result = formatSettings(settings);
+    }
+    *updated = result;
+    return true;
 }
 
 bool saveSettings(const std::string& path, const Settings& settings, std::ostream& warnings) {
+    const auto fail = [&warnings](const std::string& error) {
+        warnings << "zorvane: warning: cannot save the settings: " << error << '\n';
+        return false;
+    };
     std::string error;
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash), &error)) {
-        warnings << "zorvane: warning: cannot save the settings: " << error << '\n';
-        return false;
+        return fail(error);
     }
-    if (!writeFileAtomically(path, formatSettings(settings), &error)) {
-        warnings << "zorvane: warning: cannot save the settings: " << error << '\n';
-        return false;
+    std::string target;
+    if (!followLinks(path, &target, &error)) return fail(error);
+    std::string text;
+    std::string contents;
+    switch (readFileBounded(target, maxSettingsBytes, &text, &error)) {
+        case BoundedRead::Missing:
+            contents = formatSettings(settings);
+            break;
+        case BoundedRead::Read:
+            if (!updateSettingsText(text, settings, &contents)) {
+                return fail(target + " is broken and left as it is");
+            }
+            break;
+        case BoundedRead::TooLarge:
+        case BoundedRead::Failed:
+            return fail(error);
     }
+    if (!writeFileAtomically(target, contents, &error)) return fail(error);
     return true;
 }

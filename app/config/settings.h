@@ -1,12 +1,15 @@
 // Settings: the player's lasting choices, kept in settings.toml in the game's configuration
-// folder. The command line overrides them for one run (see app/options.h).
+// folder. The command line overrides them for one run (see app/config/options.h).
 //
-// To add a setting: a field here with its default, one line each in readSettings and
-// formatSettings (app/settings.cpp), and a row in the settings table of the tests.
+// To add a setting: a field here with its default, a row in the table of settingFields
+// (app/config/settings.cpp), and the field in both functions of tests/support/changed_settings.cpp.
+// Reading, writing and the fuzzer's checks follow the table.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 struct Settings {
     bool fullscreen = false;
@@ -16,7 +19,7 @@ struct Settings {
     bool integerScale = false;
     // Filters the scaled picture instead of repeating its pixels.
     bool smooth = false;
-    std::string difficulty = "normal";  // a name of app/difficulty.h
+    std::string difficulty = "normal";  // a name of session/difficulty.h
     // Sound: off (M in the game turns it on again), and its volume from 0 to maxVolume.
     bool muted = false;
     int volume = 100;
@@ -43,8 +46,23 @@ bool readSettings(const std::string& text, const std::string& fileName, Settings
 // be left untouched.
 bool loadSettings(const std::string& path, Settings& settings, std::ostream& warnings);
 
-// The TOML text of the settings, with a comment on top saying what the file is.
+// The TOML text of the settings, every key in the table's order, with a comment on top saying
+// what the file is and what each key takes.
 std::string formatSettings(const Settings& settings);
 
-// Writes the settings file atomically, creating its folder. Returns false with a warning.
+// The player's settings text with the values of settings written into it: a value that differs
+// from the text's is replaced where the text has it, one the text lacks is added at the end
+// unless it is the default, and everything else (comments, the order of the keys, spacing) stays
+// as the player wrote it. Returns false, leaving updated alone, when text does not read as
+// settings.
+bool updateSettingsText(const std::string& text, const Settings& settings, std::string* updated);
+
+// Saves the settings into the file at path, creating its folder: the file is updated as
+// updateSettingsText does, or written afresh when missing. A symbolic link at path is followed
+// and the file it leads to written atomically, so the link stays. A file that does not read as
+// settings is left as it is. Returns false with a warning.
 bool saveSettings(const std::string& path, const Settings& settings, std::ostream& warnings);
+
+// The names as a phrase for messages, each between quote marks: with quote "\"", "\"easy\",
+// \"normal\" or \"hard\"".
+std::string listOfNames(const std::vector<std::string>& names, const char* quote);

@@ -1,6 +1,7 @@
 #include "app/display/display.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 
 #include "app/display/window_fit.h"
@@ -58,13 +59,17 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
     width = pictureWidth;
     height = pictureHeight;
     // The first window is the largest whole multiple of the picture that fits the usable area
-    // of the display, unless a scale was asked for.
-    int scale = settings.scale;
-    SDL_Rect usable;
-    if (scale == 0) {
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
-                    ? largestFittingScale(usable.w, usable.h, width, height, maxScale)
-                    : 1;
+    // of the display, or the scale asked for when that fits. A larger one is lowered for this run
+    // only: the settings keep the player's choice, which may fit another display.
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    const int scale = firstWindowScale(settings.scale, usable.w, usable.h, width, height, maxScale);
+    if (settings.scale != 0 && scale != settings.scale) {
+        std::fprintf(stderr,
+                     "zorvane: warning: scale %d (a %dx%d window) does not fit the display's "
+                     "%dx%d; using scale %d\n",
+                     settings.scale, width * settings.scale, height * settings.scale, usable.w,
+                     usable.h, scale);
     }
     const int position = scale == 1 ? windowX : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     // Named and shown once its renderer is settled, which may take a second window.

@@ -12,6 +12,14 @@ int largestFittingScale(int usableWidth, int usableHeight, int width, int height
     return scale;
 }
 
+int firstWindowScale(int asked, int usableWidth, int usableHeight, int width, int height,
+                     int maxScale) {
+    const int fitting = largestFittingScale(usableWidth, usableHeight, width, height, maxScale);
+    if (asked <= 0) return fitting;
+    if (usableWidth <= 0 || usableHeight <= 0) return asked;
+    return asked < fitting ? asked : fitting;
+}
+
 bool isFullscreenToggle(int32_t scancode, uint16_t modifiers) {
     if (scancode == SDL_SCANCODE_F11) return true;
     const bool alt = (modifiers & KMOD_ALT) != 0;

@@ -9,12 +9,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "app/config/settings.h"
 #include "audio/sequencer.h"
 #include "session/music_cue.h"
 
 class MusicStream {
 public:
-    static constexpr int32_t maxVolume = 100;
+    static constexpr int32_t maxVolume = ::maxVolume;  // the settings' bound
     static constexpr int32_t blockFrames = 512;
 
     // Set from the frame loop, read by the device's thread.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/config/settings.h"
 #include "app/sound/music_stream.h"
 #include "audio/sound_effect.h"
 #include "session/music_cue.h"
@@ -21,7 +22,7 @@ class SoundPlayer {
 public:
     static constexpr int channelCount = 8;
     static constexpr int maxCopiesOfOneEffect = 2;
-    static constexpr int maxVolume = 100;
+    static constexpr int maxVolume = ::maxVolume;  // the settings' bound
 
     bool playing;  // a device is open
     bool muted;

@@ -1,6 +1,11 @@
-// Fuzzes the settings reader with arbitrary file contents: it must never crash, and it either
-// accepts the text quietly with values in range, or refuses it with exactly one warning line
-// that names the file and leaves every setting at its default.
+// Fuzzes the settings reader and the updating of a settings text with arbitrary file contents:
+// neither may crash. The reader either accepts the text quietly with every value within the
+// bounds the settings' table gives, or refuses it with exactly one warning line that names the
+// file and leaves every setting at its default. Accepted settings read back the same from their
+// formatted text; the accepted text updated with its own values stays as it is, and updated with
+// other values reads back as those. Every check goes through the table, so a new setting is
+// fuzzed as soon as it has a row there.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,42 +13,106 @@
 #include <sstream>
 #include <string>
 
-#include "session/difficulty.h"
+#include "app/config/setting_field.h"
 #include "app/config/settings.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "settings fuzzer: %s\n", what);
+[[noreturn]] void fail(const char* what, const SettingField* field = nullptr) {
+    std::fprintf(stderr, "settings fuzzer: %s%s%s\n", what, field ? ": " : "",
+                 field ? field->key : "");
     std::abort();
 }
 
-bool isDefault(const Settings& s) {
-    const Settings d;
-    return s.fullscreen == d.fullscreen && s.scale == d.scale && s.integerScale == d.integerScale &&
-           s.smooth == d.smooth && s.difficulty == d.difficulty;
+bool inBounds(const SettingField& field, const Settings& settings) {
+    switch (field.kind) {
+        case SettingField::Kind::Flag:
+            return true;
+        case SettingField::Kind::Number:
+            return settings.*field.number >= field.low && settings.*field.number <= field.high;
+        case SettingField::Kind::Name:
+            return std::find(field.names.begin(), field.names.end(), field.nameOf(settings)) !=
+                   field.names.end();
+    }
+    return false;
+}
+
+// The first field whose value differs between a and b, or nullptr.
+const SettingField* firstDifference(const Settings& a, const Settings& b) {
+    for (const SettingField& field : settingFields()) {
+        if (settingText(field, a) != settingText(field, b)) return &field;
+    }
+    return nullptr;
+}
+
+// Settings with every value another one within its bounds.
+Settings otherValues(const Settings& settings) {
+    Settings other = settings;
+    for (const SettingField& field : settingFields()) {
+        switch (field.kind) {
+            case SettingField::Kind::Flag:
+                other.*field.flag = !(settings.*field.flag);
+                break;
+            case SettingField::Kind::Number:
+                other.*field.number = settings.*field.number == field.low ? field.high : field.low;
+                break;
+            case SettingField::Kind::Name: {
+                const auto at =
+                    std::find(field.names.begin(), field.names.end(), field.nameOf(settings));
+                const size_t next =
+                    (static_cast<size_t>(at - field.names.begin()) + 1) % field.names.size();
+                field.setName(other, field.names[next]);
+                break;
+            }
+        }
+    }
+    return other;
+}
+
+// Reads text that must be accepted; returns what it holds.
+Settings readAccepted(const std::string& text, const char* what) {
+    Settings read;
+    std::ostringstream warnings;
+    if (!readSettings(text, "again.toml", read, warnings) || !warnings.str().empty()) fail(what);
+    return read;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    Settings settings;
-    settings.scale = 5;
+    Settings settings = otherValues(Settings());
     std::ostringstream warnings;
     const bool accepted = readSettings(text, "fuzz.toml", settings, warnings);
     const std::string warning = warnings.str();
-    if (accepted) {
-        if (!warning.empty()) fail("a warning for accepted settings");
-        if (settings.scale < 0 || settings.scale > maxScale) fail("scale out of range");
-        Difficulty difficulty;
-        if (!difficultyFromName(settings.difficulty.c_str(), &difficulty)) {
-            fail("unknown difficulty accepted");
-        }
-    } else {
+    std::string updated = "untouched";
+    if (!accepted) {
         if (warning.rfind("zorvane: warning: fuzz.toml:", 0) != 0) fail("warning names no file");
         if (warning.find('\n') != warning.size() - 1) fail("warning is not one line");
-        if (!isDefault(settings)) fail("refused settings are not the defaults");
+        if (const SettingField* field = firstDifference(settings, Settings())) {
+            fail("refused settings are not the defaults", field);
+        }
+        if (updateSettingsText(text, Settings(), &updated) || updated != "untouched") {
+            fail("a refused text was updated");
+        }
+        return 0;
+    }
+    if (!warning.empty()) fail("a warning for accepted settings");
+    for (const SettingField& field : settingFields()) {
+        if (!inBounds(field, settings)) fail("a value out of bounds accepted", &field);
+    }
+    if (const SettingField* field = firstDifference(
+            readAccepted(formatSettings(settings), "formatted settings refused"), settings)) {
+        fail("formatted settings read back otherwise", field);
+    }
+    if (!updateSettingsText(text, settings, &updated) || updated != text) {
+        fail("updating with the same values changed the text");
+    }
+    const Settings other = otherValues(settings);
+    if (!updateSettingsText(text, other, &updated)) fail("an accepted text was not updated");
+    if (const SettingField* field =
+            firstDifference(readAccepted(updated, "updated text refused"), other)) {
+        fail("updated text reads back otherwise", field);
     }
     return 0;
 }

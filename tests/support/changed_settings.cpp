@@ -1,0 +1,25 @@
+#include "tests/support/changed_settings.h"
+
+#include <gtest/gtest.h>
+
+Settings changedSettings() {
+    Settings settings;
+    settings.fullscreen = true;
+    settings.scale = 2;
+    settings.integerScale = true;
+    settings.smooth = true;
+    settings.difficulty = "arcade";
+    settings.muted = true;
+    settings.volume = 35;
+    return settings;
+}
+
+void expectSameSettings(const Settings& actual, const Settings& expected) {
+    EXPECT_EQ(actual.fullscreen, expected.fullscreen);
+    EXPECT_EQ(actual.scale, expected.scale);
+    EXPECT_EQ(actual.integerScale, expected.integerScale);
+    EXPECT_EQ(actual.smooth, expected.smooth);
+    EXPECT_EQ(actual.difficulty, expected.difficulty);
+    EXPECT_EQ(actual.muted, expected.muted);
+    EXPECT_EQ(actual.volume, expected.volume);
+}
