@@ -72,6 +72,7 @@ int main(int argc, char* argv[]) {
     // Without a device the sound stays silent, and the game plays exactly as it would with one.
     SoundPlayer sound;
     sound.start(settings.volume, settings.muted);
+    sound.setMusicVolume(settings.musicVolume);
     // Pads plugged in before the start arrive as plugged in with the first events; Start resumes
     // a paused game, whatever paused it.
     GamepadRouter gamepads(&session.program.game);

@@ -87,4 +87,45 @@ onset=$(first_sound "$from" $((rate / 2)))
 [ -z "$(music_after "$line" "play tune")" ] || fail "the play tune started again rather than going on"
 quit_game
 
+check "with --music-volume 0 the title is silent, and a shot is still heard"
+start_listening --music-volume 0
+sleep "$heard_within_s"
+loudest=$(peak 0 "$(frames_written)")
+info "$(ms_of "$(frames_written)") ms of the title at music volume 0, loudest sample $loudest"
+[ "$loudest" -eq 0 ] || fail "the title is heard at music volume 0 (loudest sample $loudest)"
+shot_onset=""
+for _ in $(seq 1 10); do
+    wait_for_quiet
+    line=$(trace_lines)
+    from=$(frames_written)
+    return_and_fire
+    sleep 0.6
+    shot=$(traced_after "$line" "player shot")
+    [ -n "$shot" ] || continue  # the ship was down
+    shot_onset=$(first_sound "$from" $((rate / 2)))
+    break
+done
+[ -n "$shot_onset" ] || fail "no shot fired in 10 attempts"
+[ "$shot_onset" -ge 0 ] || fail "the shot is not heard at music volume 0"
+info "the shot heard at music volume 0, peak $(peak "$shot_onset" $((rate / 10)))"
+quit_game
+
+check "music_volume = 0 in the settings file silences the title; --music-volume 40 plays it at about 40%"
+mkdir -p "$(dirname "$settings_file")"
+printf 'music_volume = 0\n' >"$settings_file"
+start_listening
+sleep "$heard_within_s"
+loudest=$(peak 0 "$(frames_written)")
+info "the title with music_volume = 0: loudest sample $loudest"
+[ "$loudest" -eq 0 ] || fail "the title is heard with music_volume = 0 in the settings (loudest sample $loudest)"
+quit_game
+start_listening --music-volume 40
+quiet_peak=$(peak 0 $((3 * rate)))
+info "the title at music volume 40: peak $quiet_peak, against $title_peak at 100"
+if [ $((quiet_peak * 100)) -lt $((title_peak * 30)) ] || [ $((quiet_peak * 100)) -gt $((title_peak * 50)) ]; then
+    fail "the title at music volume 40 peaks at $quiet_peak, not about 40% of $title_peak"
+fi
+quit_game
+grep -qx 'music_volume = 0' "$settings_file" || fail "--music-volume changed the settings file"
+
 echo "PASS: music (the title theme heard within $heard_within_s s, peak $title_peak)"

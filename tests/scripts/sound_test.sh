@@ -34,8 +34,11 @@ timeout 10 sh -c "while xwininfo -root -tree | grep -q '^ *$window '; do sleep 0
     fail "the first game's window $window outlives its program"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$stream" ZORVANE_SOUND_TRACE=1
+# The effects are listened to alone: the music (music_test.sh) would never let the stream fall
+# quiet.
+readonly no_music=(--music-volume 0)
 
-start_listening
+start_listening "${no_music[@]}"
 info "stream: $rate Hz, $channels channels, 16-bit; $(grep -o 'every effect.*' "$scratch/stdout")"
 
 check "Return starts a game, and the start is heard"
@@ -135,7 +138,7 @@ quit_game
 check "the settings file's mute and volume hold from the start; M unmutes at that volume and is kept"
 mkdir -p "$(dirname "$settings_file")"
 printf 'muted = true\nvolume = 30\n' >"$settings_file"
-start_listening
+start_listening "${no_music[@]}"
 for _ in 1 2 3; do
     return_and_fire
     sleep 0.6
@@ -174,7 +177,7 @@ grep -qx 'volume = 30' "$settings_file" || fail "the settings file lost its volu
 
 check "--mute silences one run only"
 cp "$settings_file" "$scratch/settings-before"
-start_listening --mute --volume 100
+start_listening --mute --volume 100 "${no_music[@]}"
 for _ in 1 2 3; do
     return_and_fire
     sleep 0.6
