@@ -70,11 +70,12 @@ TEST(Sequencer, NotesStartOnExactSamplesAtAnyRateAndTempo) {
             << "%, step " << c.step;
     }
 
-    // What the sequencer plays keeps to it: notes of 1 to 5 steps, each after a rest, onto which
-    // a square sounds at once (no attack) and falls silent by the note's end.
-    const Note notes[] = {{69, 1}, {Note::rest, 1}, {69, 2}, {Note::rest, 3},
-                          {76, 3}, {Note::rest, 2}, {57, 5}, {Note::rest, 1},
-                          {69, 4}, {Note::rest, 2}};
+    // What the sequencer plays keeps to it: notes of 1 to 5 steps, after rests and after each
+    // other, onto which a square sounds at once (no attack) and falls silent on the note's last
+    // sample, not one sooner.
+    const Note notes[] = {{Note::rest, 2}, {69, 1},         {Note::rest, 1}, {69, 2},
+                          {76, 3},         {Note::rest, 2}, {57, 5},         {64, 1},
+                          {Note::rest, 1}, {69, 4},         {Note::rest, 2}};
     const Phrase phrase{notes, static_cast<int32_t>(std::size(notes))};
     SongSheet sheet{"timing", 560, SongSheet::noLoop, 1, {}};
     sheet.tracks[0] = SongTrack{{Waveform::Square, 0.5f, 0, 0, 0, 0, 1.0f, 1, 0.5f}, &phrase, 1};
@@ -94,6 +95,7 @@ TEST(Sequencer, NotesStartOnExactSamplesAtAnyRateAndTempo) {
                     EXPECT_NE(samples[from], 0) << "the note at sample " << from << " is late";
                     EXPECT_EQ(samples[from - 1], 0) << "the note at sample " << from << " is early";
                     EXPECT_EQ(samples[to - 1], 0) << "the note ending at " << to << " runs on";
+                    EXPECT_NE(samples[to - 2], 0) << "the note ending at " << to << " ends early";
                 }
             }
         }
