@@ -1,6 +1,6 @@
 // The desktop program: reads the command line and the settings, opens the window and the sound,
-// and runs the frame loop (present, read the input, step the session, play the sounds, wait for
-// the next frame). Everything around the game that needs no SDL is the session's.
+// and runs the frame loop (present, read the input, step the session, play the sounds and the
+// music, wait for the next frame). Everything around the game that needs no SDL is the session's.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -72,6 +72,7 @@ int main(int argc, char* argv[]) {
     // Without a device the sound stays silent, and the game plays exactly as it would with one.
     SoundPlayer sound;
     sound.start(settings.volume, settings.muted);
+    sound.setMusicVolume(settings.musicVolume);
     // Pads plugged in before the start arrive as plugged in with the first events; Start resumes
     // a paused game, whatever paused it.
     GamepadRouter gamepads(&session.program.game);
@@ -87,7 +88,8 @@ int main(int argc, char* argv[]) {
         if (focusLost) session.focusLost();
         session.step(counterNow());
         quit = quit || session.finished();
-        sound.playFrame(session.muted, session.pause.paused, session.program.events);
+        sound.playFrame(session.muted, session.pause.paused, session.program.events,
+                        session.music.cue);
         if (!quit) sleepUntilCount(pacer.nextFrameStart(counterNow()));
     }
 

@@ -1,6 +1,9 @@
 // The synthesiser's start-up work: every effect rendered at 48 kHz, as the program does once
 // before the first frame, against a plain copy of the same samples measured in the same run.
-// The closing table gives the render's wall time against its goal of 10 ms.
+// And the music: every song's first pass streamed a device buffer at a time, as the sound
+// device's thread plays it. The closing table gives the effects' render time against its goal of
+// 10 ms, the music's share of a core against its goal of 1%, and what rendering the music ahead
+// would hold in memory instead.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,12 +12,20 @@
 
 #include "audio/effect_sheet.h"
 #include "audio/render_effect.h"
+#include "audio/render_song.h"
+#include "audio/sequencer.h"
+#include "audio/song_sheet.h"
 #include "bench/ratio_reporter.h"
+#include "session/music_director.h"
 
 namespace {
 
 constexpr int32_t deviceRate = 48000;
 constexpr double startUpGoalMs = 10.0;
+constexpr double musicGoalPercent = 1.0;
+// What the program asks of the device: stereo, 512 frames a buffer.
+constexpr int32_t deviceChannels = 2;
+constexpr int32_t bufferFrames = 512;
 
 int64_t allEffectBytes() {
     int64_t bytes = 0;
@@ -52,6 +63,54 @@ void BM_CopyAllEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyAllEffects)->Unit(benchmark::kMicrosecond);
 
+int64_t allSongSamples() {
+    int64_t samples = 0;
+    for (int s = 0; s < songCount; ++s) {
+        samples += songSampleCount(songSheet(static_cast<Song>(s)), deviceRate, 100);
+    }
+    return samples;
+}
+
+// Every song's first pass, a buffer at a time, each buffer made 16-bit stereo as the device's
+// thread does.
+void BM_StreamEverySong(benchmark::State& state) {
+    float levels[bufferFrames];
+    int16_t stream[bufferFrames * deviceChannels];
+    Sequencer sequencer;
+    for (auto _ : state) {
+        for (int s = 0; s < songCount; ++s) {
+            const SongSheet& sheet = songSheet(static_cast<Song>(s));
+            sequencer.start(sheet, deviceRate, 100);
+            for (int64_t left = songSampleCount(sheet, deviceRate, 100); left > 0;
+                 left -= bufferFrames) {
+                sequencer.render(levels, bufferFrames);
+                for (int32_t i = 0; i < bufferFrames; ++i) {
+                    const int16_t sample = sampleOfLevel(levels[i]);
+                    for (int32_t c = 0; c < deviceChannels; ++c) {
+                        stream[i * deviceChannels + c] = sample;
+                    }
+                }
+                benchmark::DoNotOptimize(stream);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * allSongSamples() * deviceChannels *
+                            static_cast<int64_t>(sizeof(int16_t)));
+}
+BENCHMARK(BM_StreamEverySong)->Unit(benchmark::kMillisecond);
+
+// What rendering the music ahead would hold: every song's first pass in 16-bit stereo, and the
+// play tune once more for each quicker wave's tempo, up to the fastest.
+double megabytesRenderedAhead() {
+    int64_t samples = allSongSamples();
+    const SongSheet& play = songSheet(Song::PlayTune);
+    for (int32_t wave = 2; playTempoPercent(wave) > playTempoPercent(wave - 1); ++wave) {
+        samples += songSampleCount(play, deviceRate, playTempoPercent(wave));
+    }
+    return static_cast<double>(samples * deviceChannels * sizeof(int16_t)) / (1024.0 * 1024.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +124,22 @@ int main(int argc, char** argv) {
         const double ms = render->second / 1000.0;  // reported in microseconds
         std::printf("\nevery effect at %d Hz: %.2f ms (goal under %.0f ms: %s)\n", deviceRate, ms,
                     startUpGoalMs, ms < startUpGoalMs ? "met" : "MISSED");
+    }
+    const auto stream = reporter.cpuTimes.find("BM_StreamEverySong");
+    if (stream != reporter.cpuTimes.end()) {
+        const double ms = stream->second;  // reported in milliseconds
+        const double musicSeconds = static_cast<double>(allSongSamples()) / deviceRate;
+        const double share = ms / (musicSeconds * 10.0);  // percent of a core
+        std::printf(
+            "every song streamed at %d Hz: %.1f ms of processor for %.1f s of music, %.3f%%"
+            " of a core (goal under %.0f%%: %s); one %d-frame buffer: %.1f us\n",
+            deviceRate, ms, musicSeconds, share, musicGoalPercent,
+            share < musicGoalPercent ? "met" : "MISSED", bufferFrames,
+            ms * 1000.0 * bufferFrames / (musicSeconds * deviceRate));
+        std::printf("rendered ahead instead: %.1f MB held and %.0f ms before the first frame\n",
+                    megabytesRenderedAhead(),
+                    ms * megabytesRenderedAhead() * 1024.0 * 1024.0 /
+                        (static_cast<double>(allSongSamples()) * deviceChannels * sizeof(int16_t)));
     }
     benchmark::Shutdown();
     return 0;

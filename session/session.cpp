@@ -88,6 +88,9 @@ void Session::step(int64_t now) {
         recordingFile.update(recording);
     }
     if (run.frames != ticksBefore && run.gameJustEnded) keepScore();
+    // The game has one wave so far.
+    const int32_t lives = program.game.player != nullptr ? program.game.player->lives() : 0;
+    music.step(run.shown, MusicDirector::firstWave, lives, run.frames != ticksBefore);
 }
 
 void Session::keepScore() {

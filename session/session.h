@@ -3,8 +3,8 @@
 // (recorded when asked), the title screen's difficulty choice, pause, muting, the score table, a
 // recorded game shown in place of play, and the overlays drawn over the game's finished frame.
 // Its input is key events (the game's scancodes) and the loss of the window's focus; its output
-// the frame (program.screen, with this session drawn over it as an overlay) and the game's events
-// for the sound (program.events, drained by the player of sounds).
+// the frame (program.screen, with this session drawn over it as an overlay), the game's events
+// for the sound (program.events, drained by the player of sounds) and the music (music.cue).
 //
 // A front end's frame: present the last frame with the session over it, route the events that
 // came in, step, play the sounds, wait for the next frame. Keys routed before a step reach the
@@ -20,6 +20,7 @@
 #include "session/frame_clock.h"
 #include "session/frame_overlay.h"
 #include "session/game_run.h"
+#include "session/music_director.h"
 #include "session/pause_control.h"
 #include "session/pause_overlay.h"
 #include "session/program_game.h"
@@ -42,6 +43,7 @@ public:
     ScoreOverlay scoreOverlay;
     PauseOverlay pauseOverlay;
     ReplayPlayer player;  // plays `shown`
+    MusicDirector music;  // music.cue: what the front end's music should play
     bool muted;           // M toggles it; the front end's sound follows it
     bool muteKeyHeld;     // so that a held M, repeating, toggles once
 

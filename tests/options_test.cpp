@@ -44,6 +44,7 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
     file.difficulty = "hard";
     file.muted = false;
     file.volume = 60;
+    file.musicVolume = 70;
     struct Case {
         std::vector<const char*> arguments;
         Settings expected;
@@ -68,6 +69,11 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
         {{"--mute", "--volume", "35"}, with([](Settings& s) {
              s.muted = true;
              s.volume = 35;
+         })},
+        {{"--music-volume", "0"}, with([](Settings& s) { s.musicVolume = 0; })},
+        {{"--music-volume=100", "--volume", "20"}, with([](Settings& s) {
+             s.musicVolume = 100;
+             s.volume = 20;
          })},
         {{"--windowed", "--scale", "1", "--smooth", "--difficulty=easy"}, with([](Settings& s) {
              s.fullscreen = false;
@@ -182,6 +188,10 @@ TEST(Options, MistakesNameTheOptionAndShowTheUsage) {
         {{"--volume", "-1"}, "--volume"},
         {{"--volume", "loud"}, "--volume"},
         {{"--volume"}, "--volume"},
+        {{"--music-volume", "101"}, "--music-volume"},
+        {{"--music-volume", "-1"}, "--music-volume"},
+        {{"--music-volume", "0x10"}, "--music-volume"},
+        {{"--music-volume"}, "--music-volume"},
         {{"--mute=maybe"}, "--mute"},
         {{"--fullscreen", "--windowed"}, "--windowed"},
         {{"--smooth", "--integer-scale"}, "--smooth"},

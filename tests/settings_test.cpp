@@ -36,7 +36,7 @@ TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
         {"scale = 16\n", scaleOnly},
         {"filter = \"smooth\"  # soft\r\ndifficulty = 'easy'\r\n", smoothEasy},
         {"fullscreen = true\nscale = 2\ninteger_scale = true\nfilter = \"smooth\"\n"
-         "difficulty = \"arcade\"\nmuted = true\nvolume = 35\n",
+         "difficulty = \"arcade\"\nmuted = true\nvolume = 35\nmusic_volume = 20\n",
          changedSettings()},
         {"volume = 0\n", silent},
     };
@@ -72,6 +72,8 @@ TEST(Settings, RefusesABrokenFileWithTheLineAtFault) {
         {"volume = 101\n", "s.toml:1: "},
         {"fullscreen = true\nvolume = -1\n", "s.toml:2: "},
         {"volume = 50.0\n", "s.toml:1: "},
+        {"music_volume = 101\n", "s.toml:1: "},
+        {"music_volume = true\n", "s.toml:1: "},
         {"fullscreen = true\nfulscreen = true\n", "s.toml:2: "},
         {"fullscreen = true\nfullscreen = false\n", "s.toml:2: "},
         {"[display]\nscale = 2\n", "s.toml:1: "},
@@ -193,7 +195,8 @@ TEST(Settings, UpdatingKeepsThePlayersTextAroundTheChangedValues) {
          "scale = 0x2 # hex\r\n\"filter\" = 'smooth'\ndifficulty='easy'"},
         {"values replaced in place, comments and order kept", commented, changedSettings(),
          "# mine\nvolume = 35   # quiet at night\n\n# the window\nscale=2\nfullscreen = true\n"
-         "integer_scale = true\nfilter = \"smooth\"\ndifficulty = \"arcade\"\nmuted = true\n"},
+         "integer_scale = true\nfilter = \"smooth\"\ndifficulty = \"arcade\"\nmuted = true\n"
+         "music_volume = 20\n"},
         {"back to the defaults: present keys rewritten, none added", commented, Settings(),
          "# mine\nvolume = 100   # quiet at night\n\n# the window\nscale=0\nfullscreen = false\n"},
         {"changes of other lengths on neighbouring lines",

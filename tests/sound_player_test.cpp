@@ -1,5 +1,6 @@
 // The sound player over SDL_mixer, on SDL's disk driver writing to /dev/null: the limit on copies
-// of one effect, all channels busy, mute, volume, the events of a frame, and no device at all.
+// of one effect, all channels busy, mute, volume, the events of a frame, the music's hook and its
+// own volume, and no device at all.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -135,6 +136,36 @@ TEST_F(SoundPlayerTest, VolumeIsKeptInItsRangeAndSetsTheMastersVolume) {
     }
 }
 
+TEST_F(SoundPlayerTest, TheMusicStreamsThroughTheMusicHookAndFollowsMutePauseAndItsOwnVolume) {
+    // The hook mixes under the channels: no effect, however many play, takes the music's place.
+    EXPECT_EQ(Mix_GetMusicHookData(), &player);
+    const MusicCue title{7, true, Song::TitleTheme, 100, false, Song::TitleTheme, 0};
+    player.playMusic(title);
+    EXPECT_EQ(player.music.wanted.load().serial, 7);
+
+    const struct {
+        int32_t asked;
+        int32_t kept;
+    } cases[] = {{100, 100}, {40, 40}, {0, 0}, {-5, 0}, {300, 100}};
+    for (const auto& c : cases) {
+        player.setMusicVolume(c.asked);
+        EXPECT_EQ(player.music.volume.load(), c.kept) << c.asked;
+    }
+    player.setVolume(20);
+    EXPECT_EQ(player.music.volume.load(), 100) << "the effects' volume moved the music's";
+    player.setMuted(true);
+    EXPECT_TRUE(player.music.muted.load());
+    player.setMuted(false);
+    EXPECT_FALSE(player.music.muted.load());
+    player.setPaused(true);
+    EXPECT_TRUE(player.music.paused.load());
+    player.setPaused(false);
+    EXPECT_FALSE(player.music.paused.load());
+
+    player.stop();
+    EXPECT_EQ(Mix_GetMusicHookData(), nullptr) << "the hook outlives the player's device";
+}
+
 // The mixing thread counts from its first buffer, which it may mix before start() has read the
 // device's format back: counting must not depend on that format. SDL's disk driver without its
 // delay mixes as fast as it can, so that some of these starts lose that race.
@@ -188,6 +219,8 @@ TEST(SoundPlayerWithoutDevice, SaysSoInOneLineAndEveryCallIsHarmless) {
         player.play(SoundEffect::GameOver);
         player.setMuted(false);
         player.setVolume(10);
+        player.setMusicVolume(10);
+        player.playMusic(MusicCue{1, true, Song::TitleTheme, 100, false, Song::TitleTheme, 0});
         player.stop();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << driver;
         unsetenv("SDL_AUDIODRIVER");

@@ -72,6 +72,12 @@ void defineOptions(CLI::App& app, Options& options) {
            "Sound volume from 0 (silent) to 100 (the default)")
         ->type_name("N")
         ->check(decimalIn(0, maxVolume));
+    app.add_option_function<std::string>(
+           "--music-volume",
+           [&options](const std::string& volume) { options.musicVolume = std::stoi(volume); },
+           "Music volume from 0 (silent) to 100 (the default), apart from the sound's")
+        ->type_name("N")
+        ->check(decimalIn(0, maxVolume));
 
     CLI::Option* record = app.add_option("--record", options.recordPath,
                                          "Record the game played into FILE, to replay it later")
@@ -98,6 +104,7 @@ Settings Options::applyTo(const Settings& settings) const {
     if (difficulty) result.difficulty = *difficulty;
     if (muted) result.muted = *muted;
     if (volume) result.volume = *volume;
+    if (musicVolume) result.musicVolume = *musicVolume;
     return result;
 }
 

@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::string> difficulty;  // --difficulty NAME
     std::optional<bool> muted;              // --mute
     std::optional<int> volume;              // --volume N
+    std::optional<int> musicVolume;         // --music-volume N
 
     // Recording and replay, for this run only.
     std::string recordPath;  // --record FILE; empty: nothing is recorded

@@ -261,6 +261,7 @@ const std::vector<SettingField>& settingFields() {
             [](Settings& s, const std::string& name) { s.difficulty = name; }),
         flagField("muted", &Settings::muted),
         numberField("volume", &Settings::volume, 0, maxVolume),
+        numberField("music_volume", &Settings::musicVolume, 0, maxVolume),
     };
     return fields;
 }

@@ -20,9 +20,11 @@ struct Settings {
     // Filters the scaled picture instead of repeating its pixels.
     bool smooth = false;
     std::string difficulty = "normal";  // a name of session/difficulty.h
-    // Sound: off (M in the game turns it on again), and its volume from 0 to maxVolume.
+    // Sound: off (M in the game turns it on again, music and effects alike), the effects' volume
+    // and the music's, each from 0 to maxVolume.
     bool muted = false;
     int volume = 100;
+    int musicVolume = 100;
 };
 
 // Bounds of the values the settings file and the command line accept.

@@ -11,6 +11,7 @@
 
 #include "audio/effect_sheet.h"
 #include "audio/render_effect.h"
+#include "audio/song_sheet.h"
 #include "game/game_event_queue.h"
 #include "platform/clock.h"
 #include "platform/quiet_standard_error.h"
@@ -76,8 +77,15 @@ SoundPlayer::SoundPlayer()
       channelEffect{},
       channelStartedAt{},
       plays(0),
+      musicSerial(0),
       trace(false),
       bytesMixed(0) {}
+
+void SoundPlayer::mixMusic(void* player, uint8_t* stream, int bytes) {
+    SoundPlayer& self = *static_cast<SoundPlayer*>(player);
+    const int frameBytes = static_cast<int>(sizeof(int16_t)) * self.channels;
+    self.music.fill(reinterpret_cast<int16_t*>(stream), bytes / frameBytes, self.channels);
+}
 
 void SoundPlayer::countMixed(void* player, uint8_t* /*stream*/, int bytes) {
     static_cast<SoundPlayer*>(player)->bytesMixed.fetch_add(bytes, std::memory_order_relaxed);
@@ -94,6 +102,7 @@ SoundPlayer::~SoundPlayer() {
 
 bool SoundPlayer::start(int32_t startVolume, bool startMuted) {
     muted = startMuted;
+    music.muted.store(startMuted, std::memory_order_relaxed);
     volume = std::clamp(startVolume, 0, maxVolume);
     trace = std::getenv("ZORVANE_SOUND_TRACE") != nullptr;
     if (!openDevice(trace ? this : nullptr)) return false;
@@ -135,6 +144,8 @@ bool SoundPlayer::start(int32_t startVolume, bool startMuted) {
 
     Mix_AllocateChannels(channelCount);
     Mix_MasterVolume(volume * MIX_MAX_VOLUME / maxVolume);
+    music.setRate(sampleRate);
+    Mix_HookMusic(mixMusic, this);
     std::printf("sound: %d Hz, %d channels, 16-bit; every effect made in %.1f ms\n", sampleRate,
                 channels, renderMs);
     std::fflush(stdout);
@@ -148,10 +159,11 @@ void SoundPlayer::playEvents(GameEventQueue& events) {
     events.clear();
 }
 
-void SoundPlayer::playFrame(bool mute, bool pause, GameEventQueue& events) {
+void SoundPlayer::playFrame(bool mute, bool pause, GameEventQueue& events, const MusicCue& music) {
     if (mute != muted) setMuted(mute);
     setPaused(pause);
     playEvents(events);
+    playMusic(music);
 }
 
 void SoundPlayer::play(SoundEffect effect) {
@@ -188,8 +200,21 @@ void SoundPlayer::play(SoundEffect effect) {
     }
 }
 
+void SoundPlayer::playMusic(const MusicCue& cue) {
+    if (cue.serial == musicSerial) return;
+    musicSerial = cue.serial;
+    // Read before the cue is handed over, so that the song starts at or after the traced position.
+    const int64_t position = framesMixed();
+    music.cue(cue);
+    if (trace && playing && cue.playing) {
+        std::printf("music %s at frame %" PRId64 "\n", songSheet(cue.song).name, position);
+        std::fflush(stdout);
+    }
+}
+
 void SoundPlayer::setMuted(bool mute) {
     muted = mute;
+    music.muted.store(mute, std::memory_order_relaxed);
     if (playing && muted) Mix_HaltChannel(-1);
 }
 
@@ -198,9 +223,14 @@ void SoundPlayer::setVolume(int32_t newVolume) {
     if (playing) Mix_MasterVolume(volume * MIX_MAX_VOLUME / maxVolume);
 }
 
+void SoundPlayer::setMusicVolume(int32_t newVolume) {
+    music.volume.store(std::clamp(newVolume, 0, maxVolume), std::memory_order_relaxed);
+}
+
 void SoundPlayer::setPaused(bool pause) {
     if (pause == paused) return;
     paused = pause;
+    music.paused.store(pause, std::memory_order_relaxed);
     if (!playing) return;
     if (paused) {
         Mix_Pause(-1);
@@ -212,6 +242,7 @@ void SoundPlayer::setPaused(bool pause) {
 void SoundPlayer::stop() {
     if (!playing) return;
     playing = false;
+    Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (Mix_Chunk*& chunk : chunks) {
         Mix_FreeChunk(chunk);  // the samples are ours: only the chunk itself is freed

@@ -1,7 +1,9 @@
 // SoundPlayer: the program's sound. Opens the audio device through SDL_mixer, renders every
 // effect once at the device's rate and plays the effects of the game's events each frame, a few
-// channels at once with at most two copies of one effect. Without a device it says so in one line
-// and stays silent; every call is then a no-op. It owns the samples and the chunks over them.
+// channels at once with at most two copies of one effect. The music streams through SDL_mixer's
+// music hook, under the channels, so that no effect can take its place; it has a volume of its
+// own. Without a device it says so in one line and stays silent; every call is then a no-op. It
+// owns the samples and the chunks over them.
 #pragma once
 
 #include <atomic>
@@ -9,7 +11,9 @@
 #include <vector>
 
 #include "app/config/settings.h"
+#include "app/sound/music_stream.h"
 #include "audio/sound_effect.h"
+#include "session/music_cue.h"
 
 class GameEventQueue;
 struct Mix_Chunk;
@@ -33,8 +37,11 @@ public:
     SoundEffect channelEffect[channelCount];  // what each channel last played
     uint32_t channelStartedAt[channelCount];  // order of the plays, to replace the oldest copy
     uint32_t plays;                           // effects played so far
-    // With ZORVANE_SOUND_TRACE set, each effect played is printed on standard output with the
-    // stream position (in sample frames since the device opened) at which it was queued.
+    MusicStream music;                        // played on the mixing thread
+    uint16_t musicSerial;                     // of the last cue handed to the music
+    // With ZORVANE_SOUND_TRACE set, each effect played and each song started is printed on
+    // standard output with the stream position (in sample frames since the device opened) at
+    // which it was queued.
     bool trace;
     // Counted by the mixing thread while tracing. It may mix its first buffers before start() has
     // read the device's format back, so it counts bytes and touches nothing else.
@@ -53,17 +60,24 @@ public:
     // Called once a frame after the tick: plays what the game raised, then empties the queue.
     void playEvents(GameEventQueue& events);
     void play(SoundEffect effect);
-    // Called once a frame after the tick: follows the session's muting and pause, then plays what
-    // the game raised.
-    void playFrame(bool mute, bool pause, GameEventQueue& events);
+    // Called once a frame after the tick: follows the session's muting and pause, plays what the
+    // game raised, and hands the session's music to the mixing thread.
+    void playFrame(bool mute, bool pause, GameEventQueue& events, const MusicCue& music);
+    void playMusic(const MusicCue& cue);
+    // The mixer's music hook: the music, written before the effects are mixed over it. Runs on
+    // the mixing thread.
+    static void mixMusic(void* player, uint8_t* stream, int bytes);
     // The mixer's hook while tracing; runs on the mixing thread.
     static void countMixed(void* player, uint8_t* stream, int bytes);
     // What the mixer has handed to the device since it opened, in sample frames.
     int64_t framesMixed() const;
+    // Silences the effects and the music alike.
     void setMuted(bool mute);
+    // The effects' volume; the music's is apart, 0 to maxVolume as well.
     void setVolume(int32_t newVolume);
-    // Holds every sound where it is while the game is paused and lets them go on after; called
-    // every frame, it acts only on a change.
+    void setMusicVolume(int32_t newVolume);
+    // Holds every sound and the music where they are while the game is paused and lets them go
+    // on after; called every frame, it acts only on a change.
     void setPaused(bool pause);
     // Called once before SDL_Quit: closes the device and frees the chunks.
     void stop();

@@ -10,24 +10,7 @@ source "$(dirname "$0")/lib.sh"
 require_program "$@"
 
 readonly latency_limit_ms=100
-stream="$scratch/stream.raw"
-export XDG_CONFIG_HOME="$scratch/config"
-settings_file="$XDG_CONFIG_HOME/zorvane/settings.toml"
-
-# Escape quits; it is released on the X server's own keyboard too, through which xdotool presses
-# the keys of the focused window, or the next game would find it held and quit at once.
-quit_game() {
-    timeout 10 xdotool keydown --window "$window" Escape
-    wait_for_exit 10
-    timeout 10 xdotool keyup Escape
-    [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
-}
-
-# Return (bringing back a lost ship, or starting a game) and a shot.
-return_and_fire() {
-    timeout 10 xdotool key --window "$window" Return
-    timeout 10 xdotool keydown --window "$window" space keyup --window "$window" space
-}
+source "$(dirname "$0")/listening.sh"
 
 start_xvfb
 
@@ -51,87 +34,12 @@ timeout 10 sh -c "while xwininfo -root -tree | grep -q '^ *$window '; do sleep 0
     fail "the first game's window $window outlives its program"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$stream" ZORVANE_SOUND_TRACE=1
+# The effects are listened to alone: the music (music_test.sh) would never let the stream fall
+# quiet.
+readonly no_music=(--music-volume 0)
 
-# Starts the program with the given options, playing into a fresh stream, and waits for its
-# window and its sound. The stream's format: 16-bit signed samples in the machine's order, as the
-# program opens the device, at the rate and channel count it reports.
-start_listening() {
-    rm -f "$stream"
-    (cd "$PWD" && exec setsid "$ZORVANE" "$@") >"$scratch/stdout" 2>"$scratch/stderr" &
-    game_pid=$!
-    window=$(find_window Zorvane 20) || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
-    timeout 10 sh -c "until grep -q '^sound: ' '$scratch/stdout'; do sleep 0.1; done" ||
-        fail "the program does not report its sound format; stdout: $(cat "$scratch/stdout")"
-    read -r rate channels < <(sed -n 's/^sound: \([0-9]*\) Hz, \([0-9]*\) channels, 16-bit.*/\1 \2/p' "$scratch/stdout")
-    [ -n "${rate:-}" ] || fail "unreadable format line: $(grep '^sound: ' "$scratch/stdout")"
-    frame_bytes=$((2 * channels))
-    sleep 1  # keys sent before the window shows are lost
-}
-
-start_listening
+start_listening "${no_music[@]}"
 info "stream: $rate Hz, $channels channels, 16-bit; $(grep -o 'every effect.*' "$scratch/stdout")"
-
-frames_written() { echo $(($(stat -c %s "$stream") / frame_bytes)); }
-ms_of() { echo $(($1 * 1000 / rate)); }
-
-# Waits (at most 10 s) until the stream reaches the given frame: the disk driver writes in real
-# time, and a loaded machine may fall behind.
-wait_for_frame() {
-    local frame=$1 tries=0
-    while [ "$(frames_written)" -lt "$frame" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || fail "the stream stopped short of frame $frame"
-        sleep 0.05
-    done
-}
-
-# Prints the first frame at or after FROM, looking at most COUNT frames, where any sample is not
-# silent, or -1 when there is none.
-first_sound() {
-    local from=$1 count=$2
-    wait_for_frame $((from + count))
-    tail -c +$((from * frame_bytes + 1)) "$stream" | head -c $((count * frame_bytes)) |
-        od -An -v -t d2 -w"$frame_bytes" |
-        awk -v from="$from" '{ for (i = 1; i <= NF; ++i) if ($i != 0) { print from + NR - 1; exit } }' |
-        grep . || echo -1
-}
-
-# Prints the loudest sample's magnitude over COUNT frames from FROM.
-peak() {
-    local from=$1 count=$2
-    wait_for_frame $((from + count))
-    tail -c +$((from * frame_bytes + 1)) "$stream" | head -c $((count * frame_bytes)) |
-        od -An -v -t d2 | awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > p) p = v } }
-                               END { print p + 0 }'
-}
-
-# Waits (at most 10 s) until the last 150 ms of the stream are silent, so that the next sound
-# can be told apart.
-wait_for_quiet() {
-    local quiet=$((rate * 150 / 1000)) tries=0 end
-    while :; do
-        end=$(frames_written)
-        if [ "$end" -gt "$quiet" ] && [ "$(peak $((end - quiet)) "$quiet")" -eq 0 ]; then return 0; fi
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || fail "the stream never fell quiet for 150 ms"
-        sleep 0.05
-    done
-}
-
-# Prints the stream frame of the first traced sound NAME after trace line LINE, or nothing.
-traced_after() {
-    local line=$1 name=$2
-    tail -n +$((line + 1)) "$scratch/stdout" | sed -n "s/^sound $name at frame \([0-9]*\)$/\1/p" | head -n1
-}
-trace_lines() { wc -l <"$scratch/stdout"; }
-# Any other sound traced after LINE and up to frame UNTIL: then an onset cannot be told apart.
-others_before() {
-    local line=$1 name=$2 until=$3
-    tail -n +$((line + 1)) "$scratch/stdout" |
-        awk -v name="$name" -v until="$until" '/^sound .* at frame/ {
-            frame = $NF; sub(/^sound /, ""); sub(/ at frame [0-9]*$/, "")
-            if ($0 != name && frame + 0 <= until + 0) print $0 }' | head -n1
-}
 
 check "Return starts a game, and the start is heard"
 timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return on window $window"
@@ -230,7 +138,7 @@ quit_game
 check "the settings file's mute and volume hold from the start; M unmutes at that volume and is kept"
 mkdir -p "$(dirname "$settings_file")"
 printf 'muted = true\nvolume = 30\n' >"$settings_file"
-start_listening
+start_listening "${no_music[@]}"
 for _ in 1 2 3; do
     return_and_fire
     sleep 0.6
@@ -269,7 +177,7 @@ grep -qx 'volume = 30' "$settings_file" || fail "the settings file lost its volu
 
 check "--mute silences one run only"
 cp "$settings_file" "$scratch/settings-before"
-start_listening --mute --volume 100
+start_listening --mute --volume 100 "${no_music[@]}"
 for _ in 1 2 3; do
     return_and_fire
     sleep 0.6

@@ -11,6 +11,7 @@ Settings changedSettings() {
     settings.difficulty = "arcade";
     settings.muted = true;
     settings.volume = 35;
+    settings.musicVolume = 20;
     return settings;
 }
 
@@ -22,4 +23,5 @@ void expectSameSettings(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.difficulty, expected.difficulty);
     EXPECT_EQ(actual.muted, expected.muted);
     EXPECT_EQ(actual.volume, expected.volume);
+    EXPECT_EQ(actual.musicVolume, expected.musicVolume);
 }
