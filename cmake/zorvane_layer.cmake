@@ -34,7 +34,8 @@ function(zorvane_layer folder)
     endforeach()
   endforeach()
 
-  if(NOT ZORVANE_FUZZ)
+  # The browser build has no whole-archive link; the desktop build checks the same layers.
+  if(NOT ZORVANE_FUZZ AND NOT EMSCRIPTEN)
     add_executable(${name}_links ${PROJECT_SOURCE_DIR}/cmake/link_check.cpp)
     target_link_libraries(${name}_links PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
     set_target_properties(${name}_links PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -143,16 +143,6 @@ void removeStaleTemporaries(const std::string& path) {
     for (const std::string& name : stale) unlink(name.c_str());
 }
 
-bool renameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // File systems without the flag: a hard link fails when the name is taken.
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    return unlink(from.c_str()) == 0;
-}
-
 void injectAtomicWriteFailure(AtomicWriteStep step, int errorNumber) {
     injectedStep = step;
     injectedError = errorNumber;

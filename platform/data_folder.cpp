@@ -1,8 +1,6 @@
 #include "platform/data_folder.h"
 
-#include <SDL.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -61,19 +59,6 @@ bool findDataFolder(const std::string& currentFolder, const std::string& program
     }
     searchNote += ")";
     return false;
-}
-
-bool findDataFolder() {
-    std::string currentFolder = ".";
-    std::vector<char> buffer(4096);
-    if (getcwd(buffer.data(), buffer.size()) != nullptr) currentFolder = buffer.data();
-    std::string programFolder;
-    // SDL reads the program's own path from the system (/proc/self/exe on Linux).
-    if (char* base = SDL_GetBasePath()) {
-        programFolder = base;
-        SDL_free(base);
-    }
-    return findDataFolder(currentFolder, programFolder);
 }
 
 std::string dataPath(const char* path) {

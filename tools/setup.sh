@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs ("play"), the tests need too ("test") or the coverage
-# report needs as well ("coverage"), only those that are missing, and only then refreshes the
-# package lists.
+# Installs the Debian packages the game needs ("play"), the browser build needs ("web": Debian's
+# emscripten, stb_image, and chromium for its test), the tests need too ("test", which builds and
+# tests the browser build as well) or the coverage report needs as well ("coverage"), only those
+# that are missing, and only then refreshes the package lists.
 set -euo pipefail
 
 play_packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libfreeimage-dev
     libcli11-dev libtoml11-dev dpkg-dev file)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
     clang libclang-rt-14-dev valgrind desktop-file-utils appstream lintian man-db groff openbox)
+web_packages=(emscripten libstb-dev chromium nodejs python3)
 
 packages=("${play_packages[@]}")
 case "${1:-play}" in
-    test) packages+=("${test_packages[@]}") ;;
+    web) packages=("${web_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}" "${web_packages[@]}") ;;
     coverage) packages+=("${test_packages[@]}" gcovr) ;;
 esac
 

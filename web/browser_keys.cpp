@@ -1,0 +1,42 @@
+#include "web/browser_keys.h"
+
+#include <cstring>
+
+#include "game/keys.h"
+
+namespace {
+
+struct NamedKey {
+    const char* code;
+    int32_t scancode;
+};
+
+// The usage ids of the letters and the digits run in order from these.
+constexpr int32_t scancodeA = 4;
+constexpr int32_t scancodeDigit1 = 30;
+constexpr int32_t scancodeF11 = 68;
+
+constexpr NamedKey namedKeys[] = {
+    {"Enter", scancodeReturn},        {"NumpadEnter", scancodeReturn},
+    {"Escape", scancodeEscape},       {"Space", scancodeSpace},
+    {"Pause", scancodePause},         {"ArrowRight", scancodeRight},
+    {"ArrowLeft", scancodeLeft},      {"F11", scancodeF11},
+    {"Numpad1", scancodeKeypad1},     {"Numpad2", scancodeKeypad1 + 1},
+    {"Numpad3", scancodeKeypad1 + 2}, {"Numpad4", scancodeKeypad4},
+};
+
+}  // namespace
+
+int32_t browserScancode(const char* code) {
+    // "KeyA" to "KeyZ" and "Digit1" to "Digit9".
+    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0) {
+        return scancodeA + (code[3] - 'A');
+    }
+    if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '1' && code[5] <= '9' && code[6] == 0) {
+        return scancodeDigit1 + (code[5] - '1');
+    }
+    for (const NamedKey& key : namedKeys) {
+        if (std::strcmp(code, key.code) == 0) return key.scancode;
+    }
+    return 0;
+}

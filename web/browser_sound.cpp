@@ -1,0 +1,112 @@
+#include "web/browser_sound.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "audio/effect_sheet.h"
+#include "audio/render_effect.h"
+#include "audio/song_sheet.h"
+#include "audio/sound_effect.h"
+#include "game/game_event.h"
+
+// The page's side (page.js): Module.zorvaneAudio, present once the player's first key or click
+// started Web Audio.
+EM_JS(int, pageAudioRate, (), {
+    return Module.zorvaneAudio && Module.zorvaneAudio.running() ? Module.zorvaneAudio.rate : 0;
+});
+EM_JS(void, pageAudioKeepEffect, (int effect, const int16_t* samples, int count), {
+    Module.zorvaneAudio.keepEffect(effect, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+});
+EM_JS(void, pageAudioPlay, (int effect), { Module.zorvaneAudio.play(effect); });
+EM_JS(void, pageAudioMute, (bool mute), { Module.zorvaneAudio.mute(mute); });
+EM_JS(void, pageAudioPause, (bool pause), { Module.zorvaneAudio.pause(pause); });
+
+namespace {
+
+// The effect each event sounds, in the order of GameEvent, as on the desktop.
+constexpr SoundEffect effectOfEvent[] = {
+    SoundEffect::PlayerShot, SoundEffect::AlienHit,  SoundEffect::AlienDive, SoundEffect::AlienShot,
+    SoundEffect::ShipHit,    SoundEffect::GameStart, SoundEffect::GameOver,
+};
+static_assert(sizeof effectOfEvent / sizeof effectOfEvent[0] ==
+                  static_cast<size_t>(GameEvent::GameOver) + 1,
+              "one effect per event");
+
+}  // namespace
+
+BrowserSound::BrowserSound()
+    : ready(false),
+      sampleRate(0),
+      muted(false),
+      paused(false),
+      cue{},
+      following(false),
+      musicBuffer{} {}
+
+void BrowserSound::start() {
+    sampleRate = pageAudioRate();
+    if (sampleRate <= 0) return;
+    for (int effect = 0; effect < soundEffectCount; ++effect) {
+        const std::vector<int16_t> samples =
+            renderEffect(effectSheet(static_cast<SoundEffect>(effect)), sampleRate);
+        pageAudioKeepEffect(effect, samples.data(), static_cast<int>(samples.size()));
+    }
+    ready = true;
+    pageAudioMute(muted);
+    pageAudioPause(paused);
+    // The cue playing now starts from its beginning.
+    cue.serial = static_cast<uint16_t>(cue.serial + 1);
+}
+
+void BrowserSound::playFrame(bool mute, bool pause, GameEventQueue& events,
+                             const MusicCue& musicCue) {
+    if (!ready) start();
+    if (ready && mute != muted) pageAudioMute(mute);
+    if (ready && pause != paused) pageAudioPause(pause);
+    muted = mute;
+    paused = pause;
+    if (ready) {
+        // One copy of an effect a frame: the same event twice in a tick is heard once.
+        bool played[soundEffectCount] = {};
+        for (GameEvent event : events) {
+            const int effect = static_cast<int>(effectOfEvent[static_cast<int>(event)]);
+            if (!played[effect]) pageAudioPlay(effect);
+            played[effect] = true;
+        }
+        if (musicCue.serial != cue.serial) {
+            if (musicCue.playing) {
+                music.start(songSheet(musicCue.song), sampleRate, musicCue.tempo);
+            } else {
+                music.stop();
+            }
+            following = musicCue.playing && musicCue.followed;
+        }
+    }
+    cue = musicCue;
+    events.clear();
+}
+
+const float* BrowserSound::musicFill(int32_t count) {
+    count = std::clamp(count, 0, maxMusicSamples);
+    if (!ready || paused) {
+        std::fill_n(musicBuffer, count, 0.0f);
+        return musicBuffer;
+    }
+    for (int32_t done = 0; done < count;) {
+        if (following && !music.playing()) {
+            music.start(songSheet(cue.next), sampleRate, cue.nextTempo);
+            following = false;
+        }
+        int32_t run = count - done;
+        // A song with a follower is rendered to its last sample and no further.
+        if (following) {
+            run =
+                static_cast<int32_t>(std::min<int64_t>(run, music.endSample() - music.position()));
+        }
+        music.render(musicBuffer + done, run);
+        done += run;
+    }
+    return musicBuffer;
+}

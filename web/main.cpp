@@ -1,0 +1,261 @@
+// The browser's front end: the same session as the desktop's, driven by the page. Each display
+// frame (requestAnimationFrame) runs the ticks the fixed 60 Hz step owes, the keys that came in
+// routed before the first of them, then plays the sounds, copies the frame with the session over
+// it into the page's canvas (ImageData) and keeps what was saved in the browser's storage. The
+// page (index.html, page.js) scales the canvas, goes full screen, starts the sound and shows a
+// fatal error in place of the game. With ?replay=NAME in the address the page plays that
+// recording instead (page.js fetches it to /replay) and says whether it matched.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/keys.h"
+#include "platform/data_folder.h"
+#include "records/replay.h"
+#include "session/screen_phase.h"
+#include "session/session.h"
+#include "web/browser_keys.h"
+#include "web/browser_sound.h"
+#include "web/fixed_step.h"
+#include "web/gamepad_keys.h"
+
+// The page's side (page.js).
+EM_JS(void, pageShowFrame, (const uint8_t* rgba, int width, int height), {
+    Module.zorvanePage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, pageKeepFile, (const char* path), { Module.zorvanePage.keepFile(UTF8ToString(path)); });
+EM_JS(void, pageKeepSetting, (const char* key, const char* value),
+      { Module.zorvanePage.keepSetting(UTF8ToString(key), UTF8ToString(value)); });
+EM_JS(int, pageSetting, (const char* key, char* value, int capacity), {
+    const text = Module.zorvanePage.setting(UTF8ToString(key));
+    if (!text) return 0;
+    stringToUTF8(text, value, capacity);
+    return 1;
+});
+EM_JS(void, pageReplayEnded, (int matched, int divergedAt, int frames),
+      { Module.zorvanePage.replayEnded(matched, divergedAt, frames); });
+// What the screen shows, for the page's figures and its test: 0 title, 1 play, 2 "Game Over".
+EM_JS(void, pageState, (int phase, double shipX, bool paused, bool muted),
+      { Module.zorvanePage.state(phase, shipX, paused, muted); });
+EM_JS(void, pageFrameTimes, (double tickMs, double copyMs),
+      { Module.zorvanePage.frameTimes(tickMs, copyMs); });
+
+namespace {
+
+// Where the page keeps the score table (saved to the browser's storage by page.js) and where it
+// puts a recording to show.
+constexpr char scoresFolder[] = "/data";
+constexpr char replayPath[] = "/replay";
+constexpr int settingCapacity = 32;
+
+struct Page {
+    Session* session = nullptr;
+    bool replaying = false;
+    FixedStep clock;
+    BrowserSound sound;
+    GamepadKeys gamepads;
+    // Keys that came in since the last tick, routed before the next one.
+    std::vector<std::pair<bool, int32_t>> keys;
+    bool focusLost = false;
+    // The frame with the session drawn over it, then turned into the canvas's bytes in place.
+    std::vector<uint32_t> frame;
+    // The score file as last seen, to keep it whenever it changes.
+    bool scoresExist = false;
+    ino_t scoresNode = 0;
+    time_t scoresTime = 0;
+    off_t scoresSize = 0;
+    bool keptMuted = false;
+    std::string keptDifficulty;
+    bool replayReported = false;
+};
+
+Page page;
+
+// The canvas wants red, green, blue, alpha bytes; the frame's words are 0xAARRGGBB, which a
+// little-endian machine keeps as blue, green, red, alpha. Opaque, as the window is.
+void toCanvasBytes(uint32_t* pixels, size_t count) {
+    constexpr uint32_t opaque = 0xFF000000u, green = 0x0000FF00u, low = 0xFFu;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t word = pixels[i];
+        pixels[i] = opaque | (word & green) | ((word >> 16) & low) | ((word & low) << 16);
+    }
+}
+
+void showFrame(Session& session) {
+    const Canvas& screen = session.program.screen;
+    for (int32_t y = 0; y < screen.height; ++y) {
+        const uint32_t* from = screen.pixels + static_cast<size_t>(y) * screen.pitch;
+        std::copy(from, from + screen.width,
+                  page.frame.data() + static_cast<size_t>(y) * screen.width);
+    }
+    session.draw(page.frame.data(), screen.width, screen.height, screen.width);
+    toCanvasBytes(page.frame.data(), page.frame.size());
+    pageShowFrame(reinterpret_cast<const uint8_t*>(page.frame.data()), screen.width, screen.height);
+}
+
+// The score table is written atomically (a new file renamed over the old), so a change shows as
+// a new file, a new time or a new size. The first look only notes the file as the page found it.
+void keepScoresWhenSaved(const Session& session, bool firstLook = false) {
+    if (session.scores.file == nullptr) return;
+    struct stat info {};
+    const bool exists = stat(session.scores.file->path.c_str(), &info) == 0;
+    const bool changed = exists != page.scoresExist || info.st_ino != page.scoresNode ||
+                         info.st_mtime != page.scoresTime || info.st_size != page.scoresSize;
+    page.scoresExist = exists;
+    page.scoresNode = info.st_ino;
+    page.scoresTime = info.st_mtime;
+    page.scoresSize = info.st_size;
+    if (changed && exists && !firstLook) pageKeepFile(session.scores.file->path.c_str());
+}
+
+void keepSettingsWhenChanged(const Session& session) {
+    if (page.replaying) return;
+    if (session.muted != page.keptMuted) {
+        page.keptMuted = session.muted;
+        pageKeepSetting("muted", session.muted ? "true" : "false");
+    }
+    if (page.keptDifficulty != session.difficultyName()) {
+        page.keptDifficulty = session.difficultyName();
+        pageKeepSetting("difficulty", page.keptDifficulty.c_str());
+    }
+}
+
+void routeKeys(Session& session) {
+    for (const auto& [down, scancode] : page.keys) {
+        if (down) {
+            session.keyDown(scancode);
+        } else {
+            session.keyUp(scancode);
+        }
+    }
+    page.keys.clear();
+    if (page.focusLost) session.focusLost();
+    page.focusLost = false;
+}
+
+void readGamepads(Session& session) {
+    if (page.replaying || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    bool left = false, right = false, fire = false, start = false;
+    // The standard layout: buttons 0 south, 9 start, 14 and 15 the D-pad's left and right.
+    constexpr int south = 0, startButton = 9, padLeft = 14, padRight = 15;
+    for (int i = 0, count = emscripten_get_num_gamepads(); i < count; ++i) {
+        EmscriptenGamepadEvent pad;
+        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) {
+            continue;
+        }
+        const double stick = pad.numAxes > 0 ? pad.axis[0] : 0.0;
+        left = left || stick < -GamepadKeys::stickDeadZone ||
+               (pad.numButtons > padLeft && pad.digitalButton[padLeft]);
+        right = right || stick > GamepadKeys::stickDeadZone ||
+                (pad.numButtons > padRight && pad.digitalButton[padRight]);
+        fire = fire || (pad.numButtons > south && pad.digitalButton[south]);
+        start = start || (pad.numButtons > startButton && pad.digitalButton[startButton]);
+    }
+    const bool startPauses =
+        session.pause.paused || phaseOf(session.program.game) == ScreenPhase::Play;
+    page.gamepads.poll(left, right, fire, start, startPauses);
+    for (int i = 0; i < page.gamepads.count; ++i) {
+        page.keys.emplace_back(page.gamepads.changes[i].down, page.gamepads.changes[i].scancode);
+    }
+}
+
+EM_BOOL onFrame(double nowMs, void*) {
+    Session& session = *page.session;
+    readGamepads(session);
+    const double tickStart = emscripten_get_now();
+    const int32_t ticks = page.clock.ticksForFrame(nowMs);
+    for (int32_t i = 0; i < ticks && !session.finished(); ++i) {
+        routeKeys(session);
+        session.step(page.clock.nextTickCount());
+        page.sound.playFrame(session.muted, session.pause.paused, session.program.events,
+                             session.music.cue);
+    }
+    const double copyStart = emscripten_get_now();
+    showFrame(session);
+    const double copyEnd = emscripten_get_now();
+    if (ticks > 0) pageFrameTimes(copyStart - tickStart, copyEnd - copyStart);
+    keepScoresWhenSaved(session);
+    keepSettingsWhenChanged(session);
+    const Game& game = session.program.game;
+    pageState(static_cast<int>(session.run.shown), game.player != nullptr ? game.player->x : -1.0,
+              session.pause.paused, session.muted);
+    if (session.finished() && !page.replayReported) {
+        page.replayReported = true;
+        pageReplayEnded(session.player.divergedAt == 0, static_cast<int>(session.player.divergedAt),
+                        static_cast<int>(session.player.nextFrame));
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
+    const int32_t scancode = browserScancode(event->code);
+    // F11 is the page's (full screen); keys the program does not know are the browser's.
+    if (scancode == 0 || scancode == 68) return EM_FALSE;
+    const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (down) {
+        page.gamepads.keyboardDown(scancode);
+        page.keys.emplace_back(true, scancode);
+    } else if (page.gamepads.keyboardUpReaches(scancode)) {
+        page.keys.emplace_back(false, scancode);
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+    page.focusLost = true;
+    return EM_FALSE;
+}
+
+bool settingIs(const char* key, const char* value) {
+    char text[settingCapacity];
+    return pageSetting(key, text, sizeof text) && std::string(text) == value;
+}
+
+}  // namespace
+
+int main() {
+    // Pictures from the page's packed files.
+    findDataFolder();
+    static Replay replay;
+    struct stat info;
+    page.replaying = stat(replayPath, &info) == 0;
+    std::string error;
+    if (page.replaying && !readReplayFile(replayPath, &replay, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    Difficulty firstDifficulty = defaultDifficulty;
+    char difficulty[settingCapacity];
+    if (pageSetting("difficulty", difficulty, sizeof difficulty)) {
+        difficultyFromName(difficulty, &firstDifficulty);
+    }
+    page.keptMuted = settingIs("muted", "true");
+    static Session session(firstDifficulty, false, page.replaying ? &replay : nullptr,
+                           page.keptMuted, FixedStep::counterFrequency);
+    if (!session.program.ready()) {
+        std::fprintf(stderr, "Cannot allocate the screen\n");
+        return 1;
+    }
+    page.session = &session;
+    page.keptDifficulty = session.difficultyName();
+    page.frame.resize(static_cast<size_t>(ProgramGame::screenWidth) * ProgramGame::screenHeight);
+    session.scores.open(scoresFolder, !page.replaying);
+    keepScoresWhenSaved(session, true);
+    std::printf("application started.\n");
+
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
+    emscripten_request_animation_frame_loop(onFrame, nullptr);
+    return 0;
+}
+
+// The page's music callback: the next count samples, mono.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* zorvaneMusicFill(int count) {
+    return page.sound.musicFill(count);
+}
