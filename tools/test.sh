@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: the unit tests under address+undefined sanitizers with leak
 # checking, the thread tests under ThreadSanitizer, then the release build with its unit tests
-# and the end-to-end tests that play the real program under Xvfb.
+# and the end-to-end tests that play the real program under Xvfb, and last the browser build and
+# its tests in chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh test
@@ -44,3 +45,10 @@ step "release build, unit and end-to-end tests"
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$jobs"
 ctest --preset release -j"$jobs"
+
+# The browser build and its tests take about four minutes on two cores; ZORVANE_SKIP_WEB=1 leaves
+# them out (where emscripten or chromium cannot be installed).
+if [ "${ZORVANE_SKIP_WEB:-0}" != 1 ]; then
+    step "browser build: the golden recordings under node, the page played in chromium"
+    bash tests/web/web_test.sh
+fi

@@ -1,0 +1,263 @@
+// The browser build played in Debian's chromium, headless, as a player would: the page loads with
+// no console error, the title is drawn (the canvas's pixels read back), Return starts a game,
+// Left moves the ship, P pauses, a score kept in one page load is in the table after a reload,
+// and a golden recording shown in the page matches. Prints the figures: time to the first frame
+// and the time a frame takes (tick + copy to the canvas) as a share of a 60 Hz frame.
+//
+// node tests/web/browser_test.js BUILD_WEB_FOLDER [SCREENSHOT_FOLDER]
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { CdpClient } = require('./cdp_client');
+
+const [site, shotFolder] = process.argv.slice(2);
+const browser = process.env.ZORVANE_CHROMIUM || '/usr/bin/chromium';
+const replayName = 'short-game.replay';
+const frameMs60Hz = 1000 / 60;
+// Generous bounds: a loaded CI machine may be slow, but a stuck page fails long before these.
+const loadTimeoutMs = 30000;
+const gameOverTimeoutMs = Number(process.env.ZORVANE_GAME_OVER_MS || 180000);
+const replayTimeoutMs = 90000;
+// The rows of the title screen's line with the best score, under the difficulty's.
+const scoreLineTop = 320;
+const scoreLineBottom = 340;
+
+const mimeTypes = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.replay': 'application/octet-stream',
+};
+
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? 'ok: ' : 'FAIL: ') + what);
+  if (!ok) failures += 1;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The page as any static web server would serve it.
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(path.resolve(folder)) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': mimeTypes[path.extname(file)] || 'text/plain' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function main() {
+  if (!site) throw new Error('usage: node browser_test.js BUILD_WEB_FOLDER [SCREENSHOT_FOLDER]');
+  const server = await serve(path.resolve(site));
+  const origin = 'http://127.0.0.1:' + server.address().port + '/';
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvane-chromium-'));
+  const cdp = CdpClient.launch(browser, profile);
+  const consoleErrors = [];
+  try {
+    const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
+    const send = (method, params) => cdp.send(method, params, sessionId);
+    cdp.on((event) => {
+      if (event.sessionId !== sessionId) return;
+      if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'error') {
+        consoleErrors.push(event.params.args.map((a) => a.value ?? a.description).join(' '));
+      } else if (event.method === 'Runtime.exceptionThrown') {
+        consoleErrors.push(event.params.exceptionDetails.exception?.description ||
+          event.params.exceptionDetails.text);
+      } else if (event.method === 'Log.entryAdded' && event.params.entry.level === 'error') {
+        consoleErrors.push(event.params.entry.text + ' ' + (event.params.entry.url || ''));
+      }
+    });
+    await send('Runtime.enable');
+    await send('Log.enable');
+    await send('Page.enable');
+
+    const evaluate = async (expression) => {
+      const { result, exceptionDetails } = await send('Runtime.evaluate',
+        { expression, returnByValue: true, awaitPromise: true });
+      if (exceptionDetails) throw new Error(expression + ': ' + exceptionDetails.text);
+      return result.value;
+    };
+    const status = () => evaluate('window.zorvane && {frames: zorvane.frames, phase: zorvane.phase,' +
+      ' shipX: zorvane.shipX, paused: zorvane.paused, replay: zorvane.replay,' +
+      ' firstFrameMs: zorvane.firstFrameMs}');
+    const waitFor = async (what, test, timeoutMs) => {
+      const until = Date.now() + timeoutMs;
+      for (;;) {
+        const now = await status();
+        if (now && test(now)) return now;
+        if (Date.now() > until) throw new Error('timed out waiting for ' + what);
+        await sleep(50);
+      }
+    };
+    const waitFrames = async (count) => {
+      const from = (await status()).frames;
+      await waitFor(count + ' frames', (now) => now.frames >= from + count, loadTimeoutMs);
+    };
+    const keys = {
+      Enter: { key: 'Enter', windowsVirtualKeyCode: 13 },
+      ArrowLeft: { key: 'ArrowLeft', windowsVirtualKeyCode: 37 },
+      ArrowRight: { key: 'ArrowRight', windowsVirtualKeyCode: 39 },
+      KeyP: { key: 'p', windowsVirtualKeyCode: 80 },
+      Digit4: { key: '4', windowsVirtualKeyCode: 52 },
+    };
+    const key = (code, type) => send('Input.dispatchKeyEvent',
+      { type, code, ...keys[code], nativeVirtualKeyCode: keys[code].windowsVirtualKeyCode });
+    const press = async (code) => {
+      await key(code, 'rawKeyDown');
+      await key(code, 'keyUp');
+    };
+    // The canvas's pixels, summed up: the rows [top, bottom) as a hash and their count of white
+    // pixels (the text; the stars are yellow or dim).
+    const canvasPixels = (top, bottom) => evaluate(`(() => {
+      const canvas = document.getElementById('game');
+      const data = canvas.getContext('2d').getImageData(0, ${top}, 800, ${bottom - top}).data;
+      let hash = 2166136261, bright = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        hash = Math.imul(hash ^ (data[i] | data[i + 1] << 8 | data[i + 2] << 16), 16777619);
+        if (Math.min(data[i], data[i + 1], data[i + 2]) > 180) bright += 1;
+      }
+      return { hash: hash >>> 0, bright };
+    })()`);
+    const screenshot = async (name) => {
+      if (!shotFolder) return;
+      const { data } = await send('Page.captureScreenshot', { format: 'png' });
+      fs.mkdirSync(shotFolder, { recursive: true });
+      fs.writeFileSync(path.join(shotFolder, name + '.png'), Buffer.from(data, 'base64'));
+    };
+
+    // The page loads and draws its first frames.
+    await send('Page.navigate', { url: origin });
+    const loaded = await waitFor('the first frames', (now) => now.frames >= 30, loadTimeoutMs);
+    check(loaded.phase === 'title', 'the page shows the title screen');
+    const firstFrameMs = loaded.firstFrameMs;
+    await screenshot('title');
+    // The title's lines are bright text on the dark field, where the stars are few.
+    const title = await canvasPixels(280, 330);
+    const field = await canvasPixels(400, 450);
+    check(title.bright > 4 * field.bright + 100, 'the title is drawn on the canvas (' +
+      title.bright + ' bright pixels in its lines, ' + field.bright + ' in as many rows below)');
+    const emptyTable = await canvasPixels(scoreLineTop, scoreLineBottom);
+
+    // 4 chooses the fastest aliens, which end a game soonest, and Return starts a game.
+    await press('Digit4');
+    await waitFrames(2);
+    await press('Enter');
+    const playing = await waitFor('play', (now) => now.phase === 'play', loadTimeoutMs);
+    await waitFrames(30);
+    await screenshot('play');
+    check(playing.phase === 'play', 'Return starts a game');
+
+    // Left held for half a second moves the ship left, and the bottom of the screen with it.
+    const shipBefore = (await status()).shipX;
+    const bottomBefore = await canvasPixels(500, 600);
+    await key('ArrowLeft', 'rawKeyDown');
+    await waitFrames(30);
+    await key('ArrowLeft', 'keyUp');
+    await waitFrames(2);
+    const shipAfter = (await status()).shipX;
+    const bottomAfter = await canvasPixels(500, 600);
+    check(shipAfter < shipBefore - 50 && bottomAfter.hash !== bottomBefore.hash,
+      'Left moves the ship (x ' + shipBefore + ' to ' + shipAfter + ')');
+
+    // P pauses: the picture holds still under the pause screen, then P lets play go on.
+    await press('KeyP');
+    await waitFor('the pause', (now) => now.paused, loadTimeoutMs);
+    await waitFrames(5);
+    const pausedOnce = await canvasPixels(0, 600);
+    await waitFrames(30);
+    const pausedLater = await canvasPixels(0, 600);
+    await screenshot('paused');
+    check(pausedOnce.hash === pausedLater.hash, 'P pauses: the frame holds still for 30 frames');
+    await press('KeyP');
+    await waitFor('play again', (now) => !now.paused, loadTimeoutMs);
+    check(true, 'P again resumes');
+
+    // The frame time while playing, from the page's own measures.
+    const times = await evaluate('({tick: zorvane.tickMs, copy: zorvane.copyMs})');
+    const perFrame = times.tick.map((tick, i) => tick + times.copy[i]).sort((a, b) => a - b);
+    const meanOf = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+    const mean = perFrame.reduce((a, b) => a + b, 0) / perFrame.length;
+    const p95 = perFrame[Math.floor(perFrame.length * 0.95)];
+
+    // Back to where the ship started, under the aliens' fire.
+    await key('ArrowRight', 'rawKeyDown');
+    await waitFrames(30);
+    await key('ArrowRight', 'keyUp');
+
+    // The ship is left to the aliens, brought back by Return each time it is lost, to the end
+    // of the game; its score is kept in the browser's storage.
+    const until = Date.now() + gameOverTimeoutMs;
+    let lastReturn = 0;
+    for (;;) {
+      const now = await status();
+      const kept = await evaluate("localStorage.getItem('zorvane:file:/data/scores') !== null");
+      if (kept && now.phase === 'over') break;
+      if (Date.now() > until) {
+        await screenshot('game-not-over');
+        throw new Error('the game did not end in time (' + JSON.stringify(now) + ')');
+      }
+      if (now.phase === 'play' && Date.now() - lastReturn > 1000) {
+        await press('Enter');
+        lastReturn = Date.now();
+      }
+      await sleep(100);
+    }
+    console.log('  the game ended ' + ((Date.now() - until + gameOverTimeoutMs) / 1000).toFixed(0) +
+      ' s after the ship was left to the aliens');
+    await screenshot('game-over');
+    const saved = await evaluate("localStorage.getItem('zorvane:file:/data/scores')");
+    // A fresh load of the page: the table read back from the browser's storage.
+    await send('Page.reload', {});
+    await waitFor('the title after the reload', (now) => now.frames >= 30 && now.phase === 'title',
+      loadTimeoutMs);
+    await screenshot('title-after-reload');
+    const table = await evaluate("new TextDecoder().decode(FS.readFile('/data/scores'))");
+    const withScore = await canvasPixels(scoreLineTop, scoreLineBottom);
+    check(table === saved && emptyTable.bright < 20 && withScore.bright > 100,
+      'the score kept before the reload is in the table after it, and the title shows it (' +
+      emptyTable.bright + ' then ' + withScore.bright + ' white pixels on its line)');
+    const difficulty = await evaluate("localStorage.getItem('zorvane:setting:difficulty')");
+    check(difficulty === 'arcade', 'the difficulty chosen is kept in the browser (' + difficulty +
+      ')');
+
+    // A golden recording shown in the page matches its checksums.
+    await send('Page.navigate', { url: origin + '?replay=' + replayName });
+    const replayed = await waitFor('the end of the recording', (now) => now.replay !== null &&
+      now.replay !== undefined, replayTimeoutMs);
+    check(replayed.replay.matched, 'the recording ' + replayName + ' matches in the page (' +
+      (replayed.replay.matched ? replayed.replay.frames + ' frames'
+        : 'diverged at frame ' + replayed.replay.divergedAt) + ')');
+
+    check(consoleErrors.length === 0, 'no error on the console' +
+      (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
+    console.log('figure: first frame drawn ' + firstFrameMs.toFixed(0) + ' ms after the page' +
+      ' script started');
+    console.log('figure: a frame (tick + copy to the canvas) takes ' + mean.toFixed(2) +
+      ' ms on average, ' + p95.toFixed(2) + ' ms at the 95th percentile, over ' +
+      perFrame.length + ' frames: ' + (100 * mean / frameMs60Hz).toFixed(1) + '% (' +
+      (100 * p95 / frameMs60Hz).toFixed(1) + '%) of a 60 Hz frame; the tick ' +
+      meanOf(times.tick).toFixed(2) + ' ms, the copy ' + meanOf(times.copy).toFixed(2) + ' ms');
+  } finally {
+    await cdp.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  }
+  if (failures > 0) {
+    console.log(failures + ' check(s) failed');
+    process.exit(1);
+  }
+}
+
+main().catch((error) => {
+  console.log('FAIL: ' + error.message);
+  process.exit(1);
+});

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The browser build's tests: builds it (tools/web.sh build), plays every golden recording in it
+# headless under node (the same checksums as the desktop's, frame for frame), then plays the page
+# in Debian's chromium (tests/web/browser_test.js), and prints the page's weight.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+bash tools/web.sh build >/dev/null 2>&1 || { bash tools/web.sh build; exit 1; }
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# Node 18 and later fetch the .wasm with their own fetch, which takes no file path; without it
+# the runtime reads the file.
+node_flags=()
+if node --no-experimental-fetch -e '' 2>/dev/null; then node_flags=(--no-experimental-fetch); fi
+for replay in tests/replays/*.replay; do
+    node "${node_flags[@]}" build-web/zorvane_replay.js "$replay"
+done
+
+node tests/web/browser_test.js build-web
+
+# The page's weight: what a player downloads (the page, its script, the program and its data).
+page_files=(build-web/index.html build-web/page.js build-web/zorvane.js build-web/zorvane.wasm
+    build-web/zorvane.data)
+total=0
+gzipped=0
+for file in "${page_files[@]}"; do
+    total=$((total + $(stat -c %s "$file")))
+    gzipped=$((gzipped + $(gzip -9 -c "$file" | wc -c)))
+done
+echo "figure: the page weighs $total bytes, $gzipped gzipped (index.html, page.js, zorvane.js, .wasm, .data)"
