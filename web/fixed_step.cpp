@@ -1,6 +1,7 @@
 #include "web/fixed_step.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "session/frame_clock.h"
 
@@ -14,13 +15,15 @@ int32_t FixedStep::ticksForFrame(double nowMs) {
     }
     const double elapsed = std::clamp(nowMs - lastFrameMs, 0.0, double{FrameClock::maxFrameMs});
     lastFrameMs = nowMs;
-    owedMs += elapsed;
-    int32_t due = 0;
-    while (owedMs >= tickMs - slackMs) {
-        owedMs -= tickMs;
-        ++due;
+    const double wholeTicks = std::round(elapsed / tickMs);
+    if (wholeTicks >= 1.0 && std::fabs(elapsed - wholeTicks * tickMs) < snapMs) {
+        return static_cast<int32_t>(wholeTicks);
     }
-    return due;
+    owedMs += elapsed;
+    const double due = std::floor(owedMs / tickMs);
+    owedMs -= due * tickMs;
+    if (owedMs < 0.0) owedMs = 0.0;
+    return static_cast<int32_t>(due);
 }
 
 int64_t FixedStep::nextTickCount() {

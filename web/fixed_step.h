@@ -15,9 +15,10 @@ public:
     static constexpr int64_t countsPerTick = 1000;
     static constexpr int64_t counterFrequency = ticksPerSecond * countsPerTick;
     static constexpr double tickMs = 1000.0 / ticksPerSecond;
-    // A 60 Hz display's frames come a little early or late: within this much of a tick they
-    // still run one, rather than now none and then two.
-    static constexpr double slackMs = 2.0;
+    // A 60 Hz display's frames come a little early or late: a frame time within this much of a
+    // whole number of ticks counts as exactly that, so that the frames of such a display run one
+    // tick each, rather than now none and then two (a stutter).
+    static constexpr double snapMs = 1.0;
 
     double owedMs;       // time not yet paid out in ticks; may run a little below 0
     double lastFrameMs;  // the display's clock at the previous frame, < 0 before the first
