@@ -40,7 +40,10 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // The page as any static web server would serve it.
 function serve(folder) {
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    let name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    // Under /damaged/ the same page, its packed pictures all zeros.
+    const damaged = name.startsWith('/damaged/');
+    if (damaged) name = name.slice('/damaged'.length);
     const file = path.join(folder, name === '/' ? 'index.html' : name);
     if (!file.startsWith(path.resolve(folder)) || !fs.existsSync(file) ||
         !fs.statSync(file).isFile()) {
@@ -49,7 +52,8 @@ function serve(folder) {
       return;
     }
     response.writeHead(200, { 'Content-Type': mimeTypes[path.extname(file)] || 'text/plain' });
-    response.end(fs.readFileSync(file));
+    const bytes = fs.readFileSync(file);
+    response.end(damaged && name.endsWith('.data') ? Buffer.alloc(bytes.length) : bytes);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -239,6 +243,21 @@ async function main() {
 
     check(consoleErrors.length === 0, 'no error on the console' +
       (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
+
+    // Damaged pictures end the program with its one line, shown on the page in place of the game.
+    await send('Page.navigate', { url: origin + 'damaged/' });
+    const shown = await (async () => {
+      const until = Date.now() + loadTimeoutMs;
+      for (;;) {
+        const text = await evaluate("document.getElementById('error').style.display === 'block'" +
+          " ? document.getElementById('error').textContent : ''");
+        if (text || Date.now() > until) return text;
+        await sleep(50);
+      }
+    })();
+    await screenshot('damaged');
+    check(/assets\/.*\.png/.test(shown) && !shown.includes('\n'),
+      'damaged pictures are named in one line on the page (' + shown + ')');
     console.log('figure: first frame drawn ' + firstFrameMs.toFixed(0) + ' ms after the page' +
       ' script started');
     console.log('figure: a frame (tick + copy to the canvas) takes ' + mean.toFixed(2) +
