@@ -25,6 +25,8 @@
     tickMs: [],
     copyMs: [],
     replay: null, // { matched, divergedAt, frames } once a shown recording ended
+    effectsPlayed: 0,
+    musicPeak: 0, // the loudest music sample made so far, 1 full scale
     errors: [],
   };
   window.zorvane = status;
@@ -75,6 +77,9 @@
         const out = event.outputBuffer.getChannelData(0);
         const at = Module._zorvaneMusicFill(out.length) >> 2;
         out.set(Module.HEAPF32.subarray(at, at + out.length));
+        for (let i = 0; i < out.length; ++i) {
+          status.musicPeak = Math.max(status.musicPeak, Math.abs(out[i]));
+        }
       };
       music.connect(this.master);
       this.context.resume();
@@ -86,6 +91,7 @@
       this.effects[effect] = buffer;
     },
     play(effect) {
+      status.effectsPlayed += 1;
       const source = this.context.createBufferSource();
       source.buffer = this.effects[effect];
       source.connect(this.master);

@@ -1,6 +1,6 @@
 // The browser build played in Debian's chromium, headless, as a player would: the page loads with
-// no console error, the title is drawn (the canvas's pixels read back), Return starts a game,
-// Left moves the ship, P pauses, a score kept in one page load is in the table after a reload,
+// no console error, the title is drawn (the canvas's pixels read back), Return starts a game, the
+// first key starts the sound and M mutes it, Left moves the ship, P pauses, a score kept in one page load is in the table after a reload,
 // and a golden recording shown in the page matches. Prints the figures: time to the first frame
 // and the time a frame takes (tick + copy to the canvas) as a share of a 60 Hz frame.
 //
@@ -91,7 +91,7 @@ async function main() {
       return result.value;
     };
     const status = () => evaluate('window.zorvane && {frames: zorvane.frames, phase: zorvane.phase,' +
-      ' shipX: zorvane.shipX, paused: zorvane.paused, replay: zorvane.replay,' +
+      ' shipX: zorvane.shipX, paused: zorvane.paused, muted: zorvane.muted, replay: zorvane.replay,' +
       ' firstFrameMs: zorvane.firstFrameMs}');
     const waitFor = async (what, test, timeoutMs) => {
       const until = Date.now() + timeoutMs;
@@ -112,6 +112,7 @@ async function main() {
       ArrowRight: { key: 'ArrowRight', windowsVirtualKeyCode: 39 },
       KeyP: { key: 'p', windowsVirtualKeyCode: 80 },
       Digit4: { key: '4', windowsVirtualKeyCode: 52 },
+      KeyM: { key: 'm', windowsVirtualKeyCode: 77 },
     };
     const key = (code, type) => send('Input.dispatchKeyEvent',
       { type, code, ...keys[code], nativeVirtualKeyCode: keys[code].windowsVirtualKeyCode });
@@ -159,6 +160,22 @@ async function main() {
     await waitFrames(30);
     await screenshot('play');
     check(playing.phase === 'play', 'Return starts a game');
+
+    // The first key started the sound: the game's start was heard, and the music plays. M
+    // silences both and brings them back.
+    const sound = await evaluate('({running: Module.zorvaneAudio.running(),' +
+      ' effects: zorvane.effectsPlayed, music: zorvane.musicPeak})');
+    check(sound.running && sound.effects > 0 && sound.music > 0.01, 'the first key starts the' +
+      ' sound (' + sound.effects + ' effects played, the music at ' + sound.music.toFixed(2) + ')');
+    const gain = () => evaluate('Module.zorvaneAudio.master.gain.value');
+    await press('KeyM');
+    await waitFor('muting', (now) => now.muted, loadTimeoutMs);
+    await waitFrames(2);
+    const mutedGain = await gain();
+    await press('KeyM');
+    await waitFor('the sound back', (now) => !now.muted, loadTimeoutMs);
+    await waitFrames(2);
+    check(mutedGain === 0 && (await gain()) === 1, 'M mutes the sound and M again brings it back');
 
     // Left held for half a second moves the ship left, and the bottom of the screen with it.
     const shipBefore = (await status()).shipX;
