@@ -1,7 +1,8 @@
 // The browser build's picture loader: PNG only, decoded by stb_image (Debian's libstb-dev), as
 // the browser build has no FreeImage. The game's pictures are all PNG. The same checks come
 // before decoding: a regular file of at most 64 MiB, read whole with that bound, the PNG
-// signature, and a declared size of at most 16384 pixels a side and 64 million in all.
+// signature, chunks that fit in the file, and a declared size of at most 16384 pixels a side and
+// 64 million in all.
 //
 // The header names the decoded picture by FreeImage's type, which it only declares; here that
 // type is this file's own: the picture's pixels, top row first.
@@ -49,6 +50,26 @@ bool isSaneSize(int width, int height) {
            static_cast<long long>(width) * height <= maxImagePixels;
 }
 
+unsigned long readBig32(const unsigned char* bytes) {
+    return static_cast<unsigned long>(bytes[0]) << 24 | static_cast<unsigned long>(bytes[1]) << 16 |
+           static_cast<unsigned long>(bytes[2]) << 8 | bytes[3];
+}
+
+// The decoder grows its buffer by what each data chunk declares before reading it: every chunk up
+// to the end marker must fit in what is left of the file.
+bool pngChunksFit(const std::string& contents) {
+    constexpr size_t chunkOverheadBytes = 12;  // length, type, checksum
+    const auto* bytes = reinterpret_cast<const unsigned char*>(contents.data());
+    for (size_t position = pngSignatureBytes;;) {
+        const size_t left = contents.size() - position;
+        if (left < chunkOverheadBytes) return false;
+        const unsigned long length = readBig32(bytes + position);
+        if (length > left - chunkOverheadBytes) return false;
+        if (std::memcmp(bytes + position + 4, "IEND", 4) == 0) return true;
+        position += chunkOverheadBytes + length;
+    }
+}
+
 }  // namespace
 
 ImageLoader::~ImageLoader() {
@@ -65,7 +86,8 @@ bool ImageLoader::load(const char* path) {
         return false;
     }
     if (contents.size() < pngSignatureBytes ||
-        std::memcmp(contents.data(), pngSignature, pngSignatureBytes) != 0) {
+        std::memcmp(contents.data(), pngSignature, pngSignatureBytes) != 0 ||
+        !pngChunksFit(contents)) {
         return false;
     }
     const auto* bytes = reinterpret_cast<const stbi_uc*>(contents.data());

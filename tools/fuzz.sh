@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build="build-fuzz"
-targets=(image_loader drawing replay_reader settings)
+targets=(image_loader stb_image_loader drawing replay_reader settings)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
@@ -41,7 +41,7 @@ pids=()
 for name in "${targets[@]}"; do
     mkdir -p "$build/corpus/$name"
     seeds=(tests/fuzz/corpus/"$name")
-    [ "$name" = image_loader ] && seeds+=(assets)
+    [ "$name" = image_loader ] || [ "$name" = stb_image_loader ] && seeds+=(assets)
     [ "$name" = replay_reader ] && [ -d tests/replays ] && seeds+=(tests/replays)
     "$build/${name}_fuzzer" "${limits[@]}" -max_total_time="$seconds" -timeout=20 \
         -print_final_stats=1 -artifact_prefix="$build/findings/$name-" \
