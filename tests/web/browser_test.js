@@ -1,8 +1,9 @@
 // The browser build played in Debian's chromium, headless, as a player would: the page loads with
 // no console error, the title is drawn (the canvas's pixels read back), Return starts a game, the
-// first key starts the sound and M mutes it, Left moves the ship, P pauses, a score kept in one page load is in the table after a reload,
-// and a golden recording shown in the page matches. Prints the figures: time to the first frame
-// and the time a frame takes (tick + copy to the canvas) as a share of a 60 Hz frame.
+// first key starts the sound and M mutes it, Left moves the ship, P pauses, a score kept in one
+// page load is in the table after a reload, a golden recording shown in the page matches, and
+// damaged pictures are named on the page. Prints the figures: time to the first frame and the
+// time a frame takes (tick + copy to the canvas) as a share of a 60 Hz frame.
 //
 // node tests/web/browser_test.js BUILD_WEB_FOLDER [SCREENSHOT_FOLDER]
 'use strict';
@@ -109,7 +110,6 @@ async function main() {
     const keys = {
       Enter: { key: 'Enter', windowsVirtualKeyCode: 13 },
       ArrowLeft: { key: 'ArrowLeft', windowsVirtualKeyCode: 37 },
-      ArrowRight: { key: 'ArrowRight', windowsVirtualKeyCode: 39 },
       KeyP: { key: 'p', windowsVirtualKeyCode: 80 },
       Digit4: { key: '4', windowsVirtualKeyCode: 52 },
       KeyM: { key: 'm', windowsVirtualKeyCode: 77 },
@@ -152,9 +152,7 @@ async function main() {
       title.bright + ' bright pixels in its lines, ' + field.bright + ' in as many rows below)');
     const emptyTable = await canvasPixels(scoreLineTop, scoreLineBottom);
 
-    // 4 chooses the fastest aliens, which end a game soonest, and Return starts a game.
-    await press('Digit4');
-    await waitFrames(2);
+    // Return starts a game.
     await press('Enter');
     const playing = await waitFor('play', (now) => now.phase === 'play', loadTimeoutMs);
     await waitFrames(30);
@@ -209,10 +207,14 @@ async function main() {
     const mean = perFrame.reduce((a, b) => a + b, 0) / perFrame.length;
     const p95 = perFrame[Math.floor(perFrame.length * 0.95)];
 
-    // Back to where the ship started, under the aliens' fire.
-    await key('ArrowRight', 'rawKeyDown');
-    await waitFrames(30);
-    await key('ArrowRight', 'keyUp');
+    // A fresh load of the page, where 4 chooses the fastest aliens, which end a game soonest.
+    await send('Page.reload', {});
+    await waitFor('the title after a reload', (now) => now.frames >= 30 && now.phase === 'title',
+      loadTimeoutMs);
+    await press('Digit4');
+    await waitFrames(2);
+    await press('Enter');
+    await waitFor('play', (now) => now.phase === 'play', loadTimeoutMs);
 
     // The ship is left to the aliens, brought back by Return each time it is lost, to the end
     // of the game; its score is kept in the browser's storage.

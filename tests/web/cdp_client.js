@@ -30,6 +30,8 @@ class CdpClient {
       '--headless=new', '--remote-debugging-pipe', '--no-first-run', '--no-default-browser-check',
       '--disable-gpu', '--mute-audio', '--disable-extensions', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--window-size=1024,800',
+      // A container's /dev/shm is often too small for the browser's shared memory.
+      '--disable-dev-shm-usage',
       '--user-data-dir=' + profileFolder, 'about:blank',
     ];
     // The sandbox needs user namespaces that a root container lacks.
