@@ -22,6 +22,7 @@ const frameMs60Hz = 1000 / 60;
 const loadTimeoutMs = 30000;
 const gameOverTimeoutMs = Number(process.env.ZORVANE_GAME_OVER_MS || 180000);
 const replayTimeoutMs = 90000;
+const soundTimeoutMs = 10000;
 // The rows of the title screen's line with the best score, under the difficulty's.
 const scoreLineTop = 320;
 const scoreLineBottom = 340;
@@ -97,7 +98,8 @@ async function main() {
     const waitFor = async (what, test, timeoutMs) => {
       const until = Date.now() + timeoutMs;
       for (;;) {
-        const now = await status();
+        // While a page loads, its old document may go under an evaluation: look again.
+        const now = await status().catch(() => null);
         if (now && test(now)) return now;
         if (Date.now() > until) throw new Error('timed out waiting for ' + what);
         await sleep(50);
@@ -161,8 +163,14 @@ async function main() {
 
     // The first key started the sound: the game's start was heard, and the music plays. M
     // silences both and brings them back.
-    const sound = await evaluate('({running: Module.zorvaneAudio.running(),' +
-      ' effects: zorvane.effectsPlayed, music: zorvane.musicPeak})');
+    // The audio starts a moment after the key, and its callback asks for music a buffer at a time.
+    let sound;
+    for (const until = Date.now() + soundTimeoutMs; ;) {
+      sound = await evaluate('({running: Module.zorvaneAudio.running(),' +
+        ' effects: zorvane.effectsPlayed, music: zorvane.musicPeak})');
+      if ((sound.running && sound.effects > 0 && sound.music > 0.01) || Date.now() > until) break;
+      await sleep(50);
+    }
     check(sound.running && sound.effects > 0 && sound.music > 0.01, 'the first key starts the' +
       ' sound (' + sound.effects + ' effects played, the music at ' + sound.music.toFixed(2) + ')');
     const gain = () => evaluate('Module.zorvaneAudio.master.gain.value');
@@ -269,7 +277,7 @@ async function main() {
       const until = Date.now() + loadTimeoutMs;
       for (;;) {
         const text = await evaluate("document.getElementById('error').style.display === 'block'" +
-          " ? document.getElementById('error').textContent : ''");
+          " ? document.getElementById('error').textContent : ''").catch(() => '');
         if (text || Date.now() > until) return text;
         await sleep(50);
       }
