@@ -19,8 +19,7 @@
   const musicBufferSamples = 2048;
 
   const status = {
-    loadStart: performance.now(),
-    firstFrameMs: null,
+    firstFrameMs: null, // from the start of the page's load (the navigation)
     frames: 0,
     tickMs: [],
     copyMs: [],
@@ -175,7 +174,7 @@
           rgba.byteOffset, width * height * 4), width, height), 0, 0);
         status.frames += 1;
         if (status.firstFrameMs === null) {
-          status.firstFrameMs = performance.now() - status.loadStart;
+          status.firstFrameMs = performance.now();
         }
       },
       state(phase, shipX, paused, muted) {

@@ -286,7 +286,7 @@ async function main() {
     check(/assets\/.*\.png/.test(shown) && !shown.includes('\n'),
       'damaged pictures are named in one line on the page (' + shown + ')');
     console.log('figure: first frame drawn ' + firstFrameMs.toFixed(0) + ' ms after the page' +
-      ' script started');
+      ' began to load');
     console.log('figure: a frame (tick + copy to the canvas) takes ' + mean.toFixed(2) +
       ' ms on average, ' + p95.toFixed(2) + ' ms at the 95th percentile, over ' +
       perFrame.length + ' frames: ' + (100 * mean / frameMs60Hz).toFixed(1) + '% (' +
