@@ -1,4 +1,4 @@
-// The browser front end's parts that need no browser: the fixed 60 Hz step under displays of any
+// The browser front end's pieces that need no browser: the fixed 60 Hz step under displays of any
 // rate, and the keys as the browser names them.
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST(BrowserKeys, TheGameKeysAreNumberedAsOnTheDesktop) {
         {"Escape", scancodeEscape},
         {"KeyA", 4},
         {"KeyZ", 29},
-        {"F11", 68},
+
         // Names the program does not know, and near misses, are the browser's.
         {"", 0},
         {"Key", 0},
@@ -98,6 +98,7 @@ TEST(BrowserKeys, TheGameKeysAreNumberedAsOnTheDesktop) {
         {"Digit0", 0},
         {"F1", 0},
         {"ShiftLeft", 0},
+        {"F11", 0},
     };
     for (const auto& key : cases) EXPECT_EQ(browserScancode(key.code), key.scancode) << key.code;
 }

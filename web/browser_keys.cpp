@@ -14,15 +14,14 @@ struct NamedKey {
 // The usage ids of the letters and the digits run in order from these.
 constexpr int32_t scancodeA = 4;
 constexpr int32_t scancodeDigit1 = 30;
-constexpr int32_t scancodeF11 = 68;
 
 constexpr NamedKey namedKeys[] = {
     {"Enter", scancodeReturn},        {"NumpadEnter", scancodeReturn},
     {"Escape", scancodeEscape},       {"Space", scancodeSpace},
     {"Pause", scancodePause},         {"ArrowRight", scancodeRight},
-    {"ArrowLeft", scancodeLeft},      {"F11", scancodeF11},
-    {"Numpad1", scancodeKeypad1},     {"Numpad2", scancodeKeypad1 + 1},
-    {"Numpad3", scancodeKeypad1 + 2}, {"Numpad4", scancodeKeypad4},
+    {"ArrowLeft", scancodeLeft},      {"Numpad1", scancodeKeypad1},
+    {"Numpad2", scancodeKeypad1 + 1}, {"Numpad3", scancodeKeypad1 + 2},
+    {"Numpad4", scancodeKeypad4},
 };
 
 }  // namespace

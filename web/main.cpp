@@ -194,8 +194,8 @@ EM_BOOL onFrame(double nowMs, void*) {
 
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
     const int32_t scancode = browserScancode(event->code);
-    // F11 is the page's (full screen); keys the program does not know are the browser's.
-    if (scancode == 0 || scancode == 68) return EM_FALSE;
+    // Keys the program does not know are the browser's (and F11, full screen, the page's).
+    if (scancode == 0) return EM_FALSE;
     const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
     if (down) {
         page.gamepads.keyboardDown(scancode);
