@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/alien.h"
@@ -12,7 +13,11 @@
 #include "game/game_event.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
+#include "records/replay.h"
 #include "session/difficulty.h"
+#include "session/game_run.h"
+#include "session/program_game.h"
+#include "session/replay_player.h"
 #include "tests/support/play_session.h"
 
 namespace {
@@ -188,6 +193,44 @@ TEST(WaveTest, ARestartBeginsAtTheFirstWave) {
     EXPECT_EQ(w.game.nextExtraLife, Game::firstExtraLife);
     EXPECT_EQ(w.game.wavePace(), difficultyPace(Difficulty::Normal));
     EXPECT_EQ(w.game.player->lives(), 3);
+}
+
+// The golden replay of a game with waves: recorded in the version with the game's flags, it plays
+// back frame for frame through the wave's end, the banner's break and the second formation.
+TEST(WaveTest, TheGoldenReplayOfAClearedWavePlaysTheSame) {
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(readReplayFile("tests/replays/wave-cleared.replay", &replay, &error)) << error;
+    EXPECT_TRUE(replay.wavesEnabled);
+    EXPECT_EQ(replay.version, Replay::flagsVersion);
+    ProgramGame program(replay.seed, replay.pace, replay.wavesEnabled);
+    GameRun run(&program.game, nullptr);
+    ReplayPlayer player(&replay);
+    int64_t cleared = 0, started = 0;
+    while (!player.finished() && player.divergedAt == 0) {
+        player.step(run);
+        for (GameEvent event : program.events) {
+            cleared += event == GameEvent::WaveCleared;
+            started += event == GameEvent::WaveStarted;
+        }
+        program.events.clear();
+    }
+    EXPECT_EQ(player.divergedAt, 0u);
+    EXPECT_EQ(program.game.wave, 2);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(started, 1);
+    EXPECT_GE(program.game.player->score, Game::waveBonusPoints);
+
+    // Played without waves, the same keys give another game, caught at the first checksum after
+    // the first formation would have been replaced.
+    ProgramGame plain(replay.seed, replay.pace, false);
+    GameRun plainRun(&plain.game, nullptr);
+    ReplayPlayer plainPlayer(&replay);
+    while (!plainPlayer.finished() && plainPlayer.divergedAt == 0) {
+        plainPlayer.step(plainRun);
+        plain.events.clear();
+    }
+    EXPECT_NE(plainPlayer.divergedAt, 0u);
 }
 
 }  // namespace
