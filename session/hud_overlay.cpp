@@ -57,15 +57,12 @@ void HudOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t p
 
     char line[64];
     std::snprintf(line, sizeof line, "score %d", static_cast<int>(ship.score));
-    const int32_t scoreRight = width / 2 - textAdvance;
-    target.print(line, scoreRight - textWidth(line), margin + (iconSide - textRows) / 2,
-                 textColour);
+    target.print(line, scoreLeft, textTop, textColour);
     std::snprintf(line, sizeof line, "best %lld",
                   static_cast<long long>(std::max<int64_t>(best, ship.score)));
-    target.print(line, width / 2 + textAdvance, margin + (iconSide - textRows) / 2, bestColour);
+    target.print(line, bestLeft, textTop, bestColour);
     std::snprintf(line, sizeof line, "wave %d", static_cast<int>(game.wave));
-    target.print(line, width - margin - textWidth(line), margin + (iconSide - textRows) / 2,
-                 textColour);
+    target.print(line, width - margin - textWidth(line), textTop, textColour);
 
     if (game.waveBreakMs > 0.0f) drawBanner(game.wave, game.waveBonus);
 }

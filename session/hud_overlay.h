@@ -17,6 +17,11 @@ public:
     static constexpr int32_t margin = 4;     // from the top and side edges
     static constexpr int32_t iconSide = 16;  // the small ship, half the ship's size
     static constexpr int32_t iconGap = 3;
+    // The texts' top (in the middle of the ships' row) and where the score and the best begin;
+    // the wave ends margin from the right edge.
+    static constexpr int32_t textTop = margin + (iconSide - 6) / 2;
+    static constexpr int32_t scoreLeft = 250;
+    static constexpr int32_t bestLeft = 430;
     // After a ship is won the ships blink for flashTicks, flashPeriodTicks on, as many off.
     static constexpr int32_t flashTicks = 96;
     static constexpr int32_t flashPeriodTicks = 8;

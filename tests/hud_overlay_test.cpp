@@ -66,10 +66,15 @@ TEST(HudOverlayTest, ShipsScoresAndWaveAlongTheTopAndNothingElse) {
                 EXPECT_EQ(drawn, 0) << "ship " << i;
             }
         }
-        // The scores around the middle, the wave at the right edge, nothing below the top edge.
-        EXPECT_GT(frame.changed(300, 0, 400, hudBottom), 0);
-        EXPECT_GT(frame.changed(400, 0, 500, hudBottom), 0);
-        EXPECT_GT(frame.changed(740, 0, 800, hudBottom), 0);
+        // "score 0" and "best 5000" at their places, "wave 1" at the right edge, nothing between
+        // them or below the top edge.
+        const int scoreEnd = HudOverlay::scoreLeft + 6 * 7;
+        const int bestEnd = HudOverlay::bestLeft + 6 * 9;
+        EXPECT_GT(frame.changed(HudOverlay::scoreLeft, 0, scoreEnd, hudBottom), 40);
+        EXPECT_EQ(frame.changed(scoreEnd, 0, HudOverlay::bestLeft, hudBottom), 0);
+        EXPECT_GT(frame.changed(HudOverlay::bestLeft, 0, bestEnd, hudBottom), 40);
+        EXPECT_EQ(frame.changed(bestEnd, 0, 800 - HudOverlay::margin - 36, hudBottom), 0);
+        EXPECT_GT(frame.changed(800 - HudOverlay::margin - 36, 0, 800, hudBottom), 30);
         EXPECT_EQ(frame.changed(0, hudBottom, 800, 600), 0);
     }
 }
