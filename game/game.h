@@ -45,7 +45,7 @@ public:
     // Each wave runs the aliens' timers this share of the first wave's pace quicker, up to
     // maxWavePaceFactor times it and never past their written rates (pace 1).
     static constexpr float wavePaceStep = 0.05f;
-    static constexpr float maxWavePaceFactor = 1.5f;
+    static constexpr float maxWavePaceFactor = 1.4f;
     // A ship is won at firstExtraLife points, then every extraLifeEvery more; no more than
     // maxLives are held.
     static constexpr int32_t firstExtraLife = 2000;
