@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "game/alien.h"
@@ -167,7 +168,8 @@ void Game::stepWaves(float deltaMs) {
         waveBreakMs = waveBreakLengthMs;
         raise(GameEvent::WaveCleared);
     }
-    while (player->score >= nextExtraLife) {
+    // The last threshold a 32-bit score can pass stays the last: no ship beyond it, no overflow.
+    while (player->score >= nextExtraLife && nextExtraLife <= INT32_MAX - extraLifeEvery) {
         nextExtraLife += extraLifeEvery;
         if (player->livesLeft < maxLives) {
             ++player->livesLeft;

@@ -164,6 +164,8 @@ TEST(WaveTest, ShipsAreWonAtTheThresholdsUpToTheMost) {
         {"held the most already", Game::maxLives, first, Game::maxLives, 0, first + every},
         {"three thresholds, room for one", 4, first + 2 * every, 5, 1, first + 3 * every},
         {"with one ship left", 1, first, 2, 1, first + every},
+        // Near the largest score the thresholds stop short of overflowing.
+        {"the largest score", 3, INT32_MAX, 5, 2, first + every * ((INT32_MAX - first) / every)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
