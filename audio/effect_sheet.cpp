@@ -19,6 +19,9 @@ constexpr float C5 = 523.25f;
 constexpr float E5 = 659.26f;
 constexpr float G5 = 783.99f;
 constexpr float C6 = 1046.50f;
+constexpr float Gs5 = 830.61f;
+constexpr float B5 = 987.77f;
+constexpr float E6 = 1318.51f;
 
 // clang-format off
 // In the order of SoundEffect. Times (delay, attack, decay, hold, release) in milliseconds; the
@@ -51,6 +54,11 @@ const EffectSheet sheets[soundEffectCount] = {
      {Tri, 220,  Eb4,    Eb4,  0.5f,   0,     0,    5,  60,  0.6f,  100, 60,  0.50f},
      {Tri, 440,  C4,     C4,   0.5f,   0,     0,    5,  60,  0.6f,  100, 60,  0.50f},
      {Tri, 660,  G3,     Fs3,  0.5f,   5,     30,   5,  100, 0.7f,  500, 400, 0.55f}}},
+    {"extra life", 4, {
+     {Sq,  0,    E5,     E5,   0.25f,  0,     0,    2,  30,  0.5f,  20,  40,  0.25f},
+     {Sq,  60,   Gs5,    Gs5,  0.25f,  0,     0,    2,  30,  0.5f,  20,  40,  0.25f},
+     {Sq,  120,  B5,     B5,   0.25f,  0,     0,    2,  30,  0.5f,  20,  40,  0.25f},
+     {Tri, 180,  E6,     E6,   0.5f,   7,     25,   2,  60,  0.6f,  150, 200, 0.45f}}},
 };
 // clang-format on
 

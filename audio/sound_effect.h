@@ -11,6 +11,7 @@ enum class SoundEffect : uint8_t {
     ShipHit,
     GameStart,
     GameOver,
+    ExtraLife,
 };
 
-constexpr int soundEffectCount = 7;
+constexpr int soundEffectCount = 8;

@@ -3,6 +3,9 @@
 // which six dive and fire, two bursts of particles, the ship with its bullet and the heads-up
 // display. The closing table also gives each tick as a share of the 16.67 ms frame.
 //
+// The play frame of the fifth wave with every feature on: waves and extra ships in the game, and
+// the heads-up display with the ships, the scores and the wave drawn over the finished frame.
+//
 // The play frame once more with sound: the game's events played each frame through the mixer,
 // on SDL's disk driver writing to /dev/null in real time (unless SDL_AUDIODRIVER says otherwise),
 // so that the mixing thread runs beside the frames as in the program.
@@ -22,6 +25,7 @@
 #include "game/keys.h"
 #include "game/player_ship.h"
 #include "session/difficulty.h"
+#include "session/hud_overlay.h"
 #include "session/program_game.h"
 
 namespace {
@@ -127,6 +131,39 @@ void BM_PlayTickWithSound(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayTickWithSound)->MeasureProcessCPUTime();
 
+// The busy frame in the fifth wave (its quicker pace), with the game's own checks for a cleared
+// wave and a ship won each tick, and the heads-up display over it.
+void BM_WaveFiveTick(benchmark::State& state) {
+    const std::unique_ptr<ProgramGame> program = titleGame(state);
+    if (program == nullptr) return;
+    Game& game = program->game;
+    game.wavesEnabled = true;
+    game.alienPace = difficultyPace(Difficulty::Normal);
+    game.keyDown(scancodeReturn);
+    HudOverlay hud;
+    const int64_t best = 123450;
+    int ticks = 0;
+    for (auto _ : state) {
+        if (ticks % ticksPerScene == 0) {
+            state.PauseTiming();
+            buildBusyScene(game);
+            game.wave = 5;
+            game.player->livesLeft = Game::maxLives;
+            game.player->score = 0;
+            state.ResumeTiming();
+        }
+        game.tick(frameMs);
+        program->events.clear();
+        hud.draw(program->screen.pixels, program->screen.width, program->screen.height,
+                 program->screen.pitch, game, best);
+        ++ticks;
+        benchmark::DoNotOptimize(program->screen.pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * screenBytes);
+}
+BENCHMARK(BM_WaveFiveTick);
+
 void BM_TitleTick(benchmark::State& state) {
     const std::unique_ptr<ProgramGame> program = titleGame(state);
     if (program == nullptr) return;
@@ -151,6 +188,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios({{"BM_PlayTick", "BM_Memcpy_Screen", 0},
                           {"BM_TitleTick", "BM_Memcpy_Screen", 0},
+                          {"BM_WaveFiveTick", "BM_PlayTick", 0},
                           {"BM_PlayTickWithSound", "BM_PlayTick", 0}});
     const auto silent = reporter.cpuTimes.find("BM_PlayTick");
     const auto withSound = reporter.cpuTimes.find("BM_PlayTickWithSound");
@@ -164,7 +202,8 @@ int main(int argc, char** argv) {
             ratio <= soundCostTarget ? "met" : "MISSED");
     }
     std::printf("\n%-44s %10s %14s\n", "benchmark", "us/tick", "frame budget");
-    for (const char* name : {"BM_PlayTick", "BM_PlayTickWithSound", "BM_TitleTick"}) {
+    for (const char* name :
+         {"BM_PlayTick", "BM_PlayTickWithSound", "BM_WaveFiveTick", "BM_TitleTick"}) {
         auto measured = reporter.times.find(name);
         if (measured == reporter.times.end()) continue;
         const double microseconds = measured->second / 1000.0;  // reported in nanoseconds

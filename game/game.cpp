@@ -1,6 +1,8 @@
 #include "game/game.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "game/alien.h"
@@ -36,7 +38,12 @@ Game::Game()
       screen(nullptr),
       started(false),
       events(nullptr),
-      alienPace(1.0f) {}
+      alienPace(1.0f),
+      wavesEnabled(false),
+      wave(1),
+      waveBreakMs(0.0f),
+      waveBonus(0),
+      nextExtraLife(firstExtraLife) {}
 
 void Game::init() {
     starfield = new Star(screen, 0);
@@ -66,11 +73,15 @@ void Game::tick(float deltaMs) {
     if (!started) {
         screen->print("Press start", w / 2 - messageLeftOfCentre, h / 2, white);
     } else if (player->lives() > 0) {
-        firstAlien->updateAll(deltaMs, alienPace);
+        firstAlien->updateAll(deltaMs, wavesEnabled ? wavePace() : alienPace);
         firstAlien->drawAll();
         player->update(deltaMs);
         player->draw();
-        drawHud();
+        if (wavesEnabled) {
+            stepWaves(deltaMs);
+        } else {
+            drawHud();
+        }
     } else {
         // The aliens and the ship stand still, unseen, until Return restarts.
         screen->print("Game Over", w / 2 - messageLeftOfCentre, h / 2 + gameOverBelowCentre, white);
@@ -105,6 +116,10 @@ void Game::start() {
     player = new PlayerShip(new Canvas("assets/ball.png"), screen, this);
     firstAlien =
         new Alien(formation->images[Commander], screen, formation, nullptr, player, Commander);
+    wave = 1;
+    waveBreakMs = 0.0f;
+    waveBonus = 0;
+    nextExtraLife = firstExtraLife;
     started = true;
     raise(GameEvent::GameStarted);
 }
@@ -123,6 +138,61 @@ void Game::releasePlay() {
     formation = nullptr;
     delete player;
     player = nullptr;
+}
+
+float Game::wavePace() const {
+    const float raised = alienPace * (1.0f + wavePaceStep * static_cast<float>(wave - 1));
+    return std::min(raised, std::max(alienPace, std::min(alienPace * maxWavePaceFactor, 1.0f)));
+}
+
+bool Game::formationCleared() const {
+    for (const Alien* alien = firstAlien; alien != nullptr; alien = alien->next) {
+        if (!alien->isDestroyed() || alien->explosion != nullptr) return false;
+    }
+    return true;
+}
+
+void Game::stepWaves(float deltaMs) {
+    // A ship lost to the last alien ends the game before any wave or ship is won.
+    if (player->lives() <= 0) return;
+    if (waveBreakMs > 0.0f) {
+        waveBreakMs -= deltaMs;
+        if (waveBreakMs <= 0.0f) {
+            waveBreakMs = 0.0f;
+            bringNextWave();
+        }
+    } else if (formationCleared()) {
+        waveBonus = waveBonusPoints * wave;
+        player->score += waveBonus;
+        ++wave;
+        waveBreakMs = waveBreakLengthMs;
+        raise(GameEvent::WaveCleared);
+    }
+    // The last threshold a 32-bit score can pass stays the last: no ship beyond it, no overflow.
+    while (player->score >= nextExtraLife && nextExtraLife <= INT32_MAX - extraLifeEvery) {
+        nextExtraLife += extraLifeEvery;
+        if (player->livesLeft < maxLives) {
+            ++player->livesLeft;
+            raise(GameEvent::ExtraLife);
+        }
+    }
+}
+
+void Game::bringNextWave() {
+    delete firstAlien;
+    firstAlien = nullptr;
+    delete formation;
+    formation = new Formation();
+    formation->events = this;
+    firstAlien =
+        new Alien(formation->images[Commander], screen, formation, nullptr, player, Commander);
+    for (Alien* alien = firstAlien; alien != nullptr; alien = alien->next) {
+        alien->state = Returning;
+        alien->x = alien->homeX;
+        alien->y = -static_cast<float>(alien->frameHeight);
+    }
+    if (player->bullet != nullptr) player->usedUpBullet();
+    raise(GameEvent::WaveStarted);
 }
 
 void Game::drawHud() {

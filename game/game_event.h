@@ -11,4 +11,7 @@ enum class GameEvent : uint8_t {
     ShipHit,      // an alien or its bullet reaches the ship
     GameStarted,  // a game begins, from the title screen or after "Game Over"
     GameOver,     // the last ship is lost
+    WaveCleared,  // with waves: the last alien's burst has burnt out; the banner shows
+    WaveStarted,  // with waves: the next formation starts flying in
+    ExtraLife,    // with waves: a ship is won at a score threshold
 };

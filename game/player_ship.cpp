@@ -41,9 +41,7 @@ void PlayerShip::update(float deltaMs) {
         if (bullet->gone ||
             (game->formation != nullptr &&
              game->formation->hitByBullet(bullet->x, bullet->y, 1.0f, game->firstAlien))) {
-            delete bullet;
-            bullet = nullptr;
-            score += pointsPerShot;
+            usedUpBullet();
         }
     }
 
@@ -61,6 +59,12 @@ void PlayerShip::update(float deltaMs) {
     if (x >= static_cast<float>(screen->width - frameWidth) && dx == 1.0f) return;
     x = x + dx * speed;
     y = y + dy * speed;
+}
+
+void PlayerShip::usedUpBullet() {
+    delete bullet;
+    bullet = nullptr;
+    score += pointsPerShot;
 }
 
 void PlayerShip::draw() {

@@ -40,6 +40,8 @@ public:
     void keyDown(int32_t scancode);
     void keyUp(int32_t scancode);
     void fire();
+    // Releases the bullet in flight and scores it, as every bullet is scored once used up.
+    void usedUpBullet();
     // Costs a life and starts a burst at the ship's top-left corner.
     void explode();
     bool isDead() const { return dead; }

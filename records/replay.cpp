@@ -113,13 +113,19 @@ std::string Replay::serialise() const {
     return out;
 }
 
+uint16_t Replay::versionNeeded() const {
+    return std::max(version, wavesEnabled ? flagsVersion : firstFormatVersion);
+}
+
 std::string Replay::serialiseHeader(uint32_t frameCount) const {
+    const uint16_t written = versionNeeded();
     std::string out(magic, sizeof magic);
-    putU16(out, formatVersion);
+    putU16(out, written);
     putU8(out, static_cast<uint32_t>(programVersion.size()));
     out += programVersion;
     putU32(out, seed);
     putF32(out, pace);
+    if (written >= flagsVersion) putU8(out, wavesEnabled ? flagWaves : 0u);
     putU32(out, frameCount);
     return out;
 }
@@ -152,6 +158,8 @@ bool Replay::parse(const std::string& bytes, std::string* error) {
         events.clear();
         checksums.clear();
         cutShort = false;
+        wavesEnabled = false;
+        version = firstFormatVersion;
         if (error != nullptr) *error = reason;
         return false;
     };
@@ -161,16 +169,20 @@ bool Replay::parse(const std::string& bytes, std::string* error) {
     if (!in.bytes(sizeof magic, &start) || std::memcmp(start.data(), magic, sizeof magic) != 0) {
         return fault("not a replay (bad magic)");
     }
-    uint32_t version, versionLength, frameCount;
-    if (!in.u16(&version)) return fault("cut short in the header");
-    if (version != formatVersion) {
-        return fault("replay format version " + std::to_string(version) + ", this program reads " +
-                     std::to_string(formatVersion));
+    uint32_t fileVersion, versionLength, frameCount;
+    if (!in.u16(&fileVersion)) return fault("cut short in the header");
+    if (fileVersion < firstFormatVersion || fileVersion > formatVersion) {
+        return fault("replay format version " + std::to_string(fileVersion) +
+                     ", this program reads 1 to " + std::to_string(formatVersion));
     }
+    version = static_cast<uint16_t>(fileVersion);
+    uint32_t flags = 0;
     if (!in.u8(&versionLength) || !in.bytes(versionLength, &programVersion) || !in.u32(&seed) ||
-        !in.f32(&pace) || !in.u32(&frameCount)) {
+        !in.f32(&pace) || (fileVersion >= flagsVersion && !in.u8(&flags)) || !in.u32(&frameCount)) {
         return fault("cut short in the header");
     }
+    if ((flags & ~flagWaves) != 0) return fault("unknown game flags");
+    wavesEnabled = (flags & flagWaves) != 0;
     if (versionLength == 0 || versionLength > maxVersionLength || !isPrintable(programVersion)) {
         return fault("bad program version");
     }

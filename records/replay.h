@@ -2,11 +2,14 @@
 //
 // The file is little-endian binary:
 //   magic "ZORVREPL", format version (u16), program version (u8 length, 1 to 64 printable
-//   ASCII bytes), seed (u32), pace (f32, 1/64 to 8), frame count (u32, at most maxFrames);
+//   ASCII bytes), seed (u32), pace (f32, 1/64 to 8), from version 2 the game's flags (u8:
+//   bit 0 waves and extra ships, the other bits 0), frame count (u32, at most maxFrames);
 //   then every frame: its frame time in milliseconds (f32, finite, 0 to maxFrameMs), its key
 //   event count (u8, at most maxEventsPerFrame) and the events (u8 kind: 0 press, 1 release;
 //   u16 scancode below 512); and after every 60th frame the screen checksum (u64). Nothing may
 //   follow the last frame.
+// A recording is written in the oldest version that holds it: a game without waves is written
+// in version 1, byte for byte as before versions rose, and a version 1 file plays without waves.
 // A recording is written as it is played with the frame count openEndedFrames, frames following
 // to the end of the file, and written again whole with its count at a clean end. A file still
 // open-ended was cut short (the program died): it is read to its last whole frame.
@@ -30,7 +33,11 @@ struct ReplayFrame {
 
 class Replay {
 public:
-    static constexpr uint16_t formatVersion = 1;
+    // The newest version this program reads and writes; it reads every older one.
+    static constexpr uint16_t formatVersion = 2;
+    static constexpr uint16_t firstFormatVersion = 1;
+    static constexpr uint16_t flagsVersion = 2;  // the first with the game's flags
+    static constexpr uint32_t flagWaves = 1u;
     static constexpr uint32_t checksumInterval = 60;
     static constexpr uint32_t maxFrames = 60u * 60u * 60u * 24u;  // a day of play
     static constexpr uint32_t maxEventsPerFrame = 64;
@@ -47,6 +54,9 @@ public:
     std::string programVersion;
     uint32_t seed = 0;
     float pace = 1.0f;
+    bool wavesEnabled = false;  // the game's Game::wavesEnabled
+    // The version read; written again, a file keeps it unless its flags need a newer one.
+    uint16_t version = firstFormatVersion;
     std::vector<ReplayFrame> frames;
     std::vector<ReplayKeyEvent> events;
     std::vector<uint64_t> checksums;  // checksums[i] follows frame (i + 1) * 60 - 1
@@ -60,6 +70,9 @@ public:
     // Keeps only the first frameCount frames, with their events and checksums.
     void truncate(size_t frameCount);
 
+    // The version the file is written in: the one read, or the oldest that holds what this
+    // replay uses if that is newer.
+    uint16_t versionNeeded() const;
     std::string serialise() const;
     // The parts of the file: the header announcing frameCount frames (openEndedFrames while
     // recording), and frames [first, end) with their events and checksums.

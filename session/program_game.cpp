@@ -2,11 +2,13 @@
 
 #include "platform/random.h"
 
-ProgramGame::ProgramGame(unsigned seed, float alienPace) : screen(screenWidth, screenHeight) {
+ProgramGame::ProgramGame(unsigned seed, float alienPace, bool waves)
+    : screen(screenWidth, screenHeight) {
     seedRandom(seed);
     if (ready()) screen.clear(0);
     game.screen = &screen;
     game.alienPace = alienPace;
+    game.wavesEnabled = waves;
     // Nothing the game computes depends on its listener: the queue is always there, and whoever
     // plays the sounds drains it (or the session clears it before the next tick).
     game.events = &events;

@@ -1,6 +1,7 @@
 // ProgramGame: the game as the program plays it, built one way for the window, the headless
 // replay, the tests, the benchmarks and the tools: an 800x600 screen the game draws on, the
-// generator seeded, the aliens' pace set and the game's events going to a queue of its own.
+// generator seeded, the aliens' pace and the game's flags set and the game's events going to a
+// queue of its own.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,10 @@ public:
     GameEventQueue events;
     Game game;
 
-    // Seeds the generator and readies the game on a black screen. The game is initialised by its
-    // first tick (GameRun); it is shut down here.
-    ProgramGame(unsigned seed, float alienPace);
+    // Seeds the generator and readies the game on a black screen, with waves and extra ships when
+    // waves is set (as the program plays new games; a recording says how it was played). The
+    // game is initialised by its first tick (GameRun); it is shut down here.
+    ProgramGame(unsigned seed, float alienPace, bool waves = false);
     ~ProgramGame();
 
     ProgramGame(const ProgramGame&) = delete;

@@ -56,7 +56,7 @@ int replayHeadless(const char* path) {
         return 1;
     }
     warnIfCutShort(replay);
-    ProgramGame program(replay.seed, replay.pace);
+    ProgramGame program(replay.seed, replay.pace, replay.wavesEnabled);
     if (!program.ready()) {
         std::fprintf(stderr, "Cannot allocate the screen\n");
         return 1;

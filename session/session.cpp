@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/game_event.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
 #include "session/screen_phase.h"
@@ -22,7 +23,7 @@ Session::Session(Difficulty firstDifficulty, bool record, const Replay* shown, b
                  int64_t counterFrequency)
     : shown(shown),
       program(shown != nullptr ? shown->seed : ProgramGame::defaultSeed,
-              difficultyPace(firstDifficulty)),
+              difficultyPace(firstDifficulty), shown != nullptr ? shown->wavesEnabled : true),
       run(&program.game, record && shown == nullptr ? &recording : nullptr),
       clock(counterFrequency),
       difficulty(&program.game, firstDifficulty),
@@ -36,6 +37,7 @@ Session::Session(Difficulty firstDifficulty, bool record, const Replay* shown, b
     }
     recording.seed = ProgramGame::defaultSeed;
     recording.pace = program.game.alienPace;
+    recording.wavesEnabled = program.game.wavesEnabled;
 }
 
 void Session::keyDown(int32_t scancode) {
@@ -73,6 +75,8 @@ void Session::focusLost() {
 
 void Session::step(int64_t now) {
     const uint64_t ticksBefore = run.frames;
+    // The queue is drained by the front end after the step; only this step's events are new.
+    const int32_t eventsBefore = program.events.count;
     if (shown != nullptr) {
         if (pause.paused || player.finished()) return;
         player.step(run);
@@ -87,10 +91,16 @@ void Session::step(int64_t now) {
         recording.pace = program.game.alienPace;
         recordingFile.update(recording);
     }
-    if (run.frames != ticksBefore && run.gameJustEnded) keepScore();
-    // The game has one wave so far.
+    const bool ticked = run.frames != ticksBefore;
+    if (ticked && run.gameJustEnded) keepScore();
+    if (ticked) {
+        hud.ticked();
+        for (int32_t e = eventsBefore; e < program.events.count; ++e) {
+            if (program.events.events[e] == GameEvent::ExtraLife) hud.shipWon();
+        }
+    }
     const int32_t lives = program.game.player != nullptr ? program.game.player->lives() : 0;
-    music.step(run.shown, MusicDirector::firstWave, lives, run.frames != ticksBefore);
+    music.step(run.shown, program.game.wave, lives, ticked);
 }
 
 void Session::keepScore() {
@@ -127,6 +137,10 @@ const char* Session::difficultyName() const {
 
 void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
     difficulty.draw(pixels, width, height, pitch);
+    if (run.shown == ScreenPhase::Play && program.game.wavesEnabled) {
+        hud.draw(pixels, width, height, pitch, program.game,
+                 scores.table.entries.empty() ? 0 : scores.table.best());
+    }
     scoreOverlay.draw(pixels, width, height, pitch, run.shown, scores);
     if (pause.paused) pauseOverlay.draw(pixels, width, height, pitch);
 }

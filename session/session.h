@@ -20,6 +20,7 @@
 #include "session/frame_clock.h"
 #include "session/frame_overlay.h"
 #include "session/game_run.h"
+#include "session/hud_overlay.h"
 #include "session/music_director.h"
 #include "session/pause_control.h"
 #include "session/pause_overlay.h"
@@ -42,15 +43,16 @@ public:
     ScoreKeeper scores;         // opened by the front end (ScoreKeeper::open)
     ScoreOverlay scoreOverlay;
     PauseOverlay pauseOverlay;
+    HudOverlay hud;       // over play in a game with waves
     ReplayPlayer player;  // plays `shown`
     MusicDirector music;  // music.cue: what the front end's music should play
     bool muted;           // M toggles it; the front end's sound follows it
     bool muteKeyHeld;     // so that a held M, repeating, toggles once
 
-    // The player plays at the given difficulty (the title screen's first choice), recording into
-    // `recording` when record is set; or, with a replay to show, the recorded game is played at
-    // its own pace and the player's keys do not reach it. counterFrequency: ticks a second of the
-    // counter step() is given.
+    // The player plays at the given difficulty (the title screen's first choice), with waves and
+    // extra ships, recording into `recording` when record is set; or, with a replay to show, the
+    // recorded game is played at its own pace and flags and the player's keys do not reach it.
+    // counterFrequency: ticks a second of the counter step() is given.
     Session(Difficulty firstDifficulty, bool record, const Replay* shown, bool startMuted,
             int64_t counterFrequency);
 
@@ -84,7 +86,8 @@ public:
     const char* difficultyName() const;
 
     // Draws the overlays of the screen shown over the finished frame: the difficulty line on the
-    // title, the scores, and the pause screen while paused.
+    // title, the heads-up display and the wave's banner during play, the scores, and the pause
+    // screen while paused.
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
 
 private:

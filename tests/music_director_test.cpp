@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "game/alien.h"
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
+#include "session/hud_overlay.h"
 #include "session/music_director.h"
 #include "session/screen_phase.h"
 #include "session/session.h"
@@ -135,10 +137,24 @@ TEST(MusicDirector, ASessionCuesItsMusicFromTheGameItRuns) {
     frames(session.music.startSoundTicks);
     expectSong(session.music.cue, Song::PlayTune, 100);
 
-    // A ship won (the game has no way to win one yet: it is given here).
-    ++session.program.game.player->livesLeft;
+    // The program plays with waves. A ship won at the first threshold: the flourish, and the
+    // heads-up display's ships blink.
+    Game& game = session.program.game;
+    ASSERT_TRUE(game.wavesEnabled);
+    for (Alien* alien = game.firstAlien; alien != nullptr; alien = alien->next) {
+        alien->diveTimer = 1e9f;  // nothing shoots the ship meanwhile
+    }
+    game.player->score = Game::firstExtraLife;
     frames(1);
+    EXPECT_EQ(game.player->lives(), 4);
     expectJingleThenPlay(session.music.cue, Song::ExtraLife, 100);
+    EXPECT_EQ(session.hud.flashLeft, HudOverlay::flashTicks);
+
+    // The formation cleared: the fanfare, then the play tune at the second wave's tempo.
+    for (Alien* alien = game.firstAlien; alien != nullptr; alien = alien->next) alien->explode();
+    for (int frame = 0; frame < 300 && game.wave == 1; ++frame) frames(1);
+    ASSERT_EQ(game.wave, 2);
+    expectJingleThenPlay(session.music.cue, Song::WaveCleared, playTempoPercent(2));
 
     session.program.game.player->livesLeft = 0;
     frames(session.music.gameOverSoundTicks + 2);

@@ -66,6 +66,59 @@ TEST(ReplayTest, ReadsBackWhatItWrote) {
     EXPECT_TRUE(read.frames.empty());
 }
 
+// A game without waves is written in the first version, byte for byte as the golden replays
+// were; one with waves in the version with the game's flags, one byte more, and each reads back
+// with its flag. A flag this program does not know is refused, as is a header cut at the flags.
+TEST(ReplayTest, TheVersionFollowsTheGamesFlagsAndOlderFilesStillRead) {
+    const Replay plain = sample();
+    const std::string first = plain.serialise();
+    EXPECT_EQ(first.substr(8, 2), std::string("\x01\x00", 2));
+    EXPECT_EQ(plain.versionNeeded(), Replay::firstFormatVersion);
+
+    Replay waves = sample();
+    waves.wavesEnabled = true;
+    const std::string second = waves.serialise();
+    EXPECT_EQ(second.substr(8, 2), std::string("\x02\x00", 2));
+    EXPECT_EQ(second.size(), first.size() + 1);
+    const size_t flagsAt = 8 + 2 + 1 + 10 + 4 + 4;
+    EXPECT_EQ(second[flagsAt], '\x01');
+
+    Replay read;
+    std::string error;
+    ASSERT_TRUE(read.parse(second, &error)) << error;
+    expectSame(waves, read);
+    EXPECT_TRUE(read.wavesEnabled);
+    EXPECT_EQ(read.serialise(), second);
+    // The same reader, given the older file, forgets the flag of the file it read before.
+    ASSERT_TRUE(read.parse(first, &error)) << error;
+    expectSame(plain, read);
+    EXPECT_FALSE(read.wavesEnabled);
+    EXPECT_EQ(read.serialise(), first);
+
+    // Version 2 without waves reads too (a flags byte of 0), and is written back as it was.
+    std::string noFlags = second;
+    noFlags[flagsAt] = '\0';
+    ASSERT_TRUE(read.parse(noFlags, &error)) << error;
+    EXPECT_FALSE(read.wavesEnabled);
+    EXPECT_EQ(read.serialise(), noFlags);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } broken[] = {
+        {"unknown flag", second.substr(0, flagsAt) + "\x02" + second.substr(flagsAt + 1),
+         "unknown game flags"},
+        {"cut at the flags", second.substr(0, flagsAt), "cut short in the header"},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(read.parse(c.bytes, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_FALSE(read.wavesEnabled);
+    }
+}
+
 TEST(ReplayTest, TheRecorderKeepsToTheFormatsLimits) {
     Replay replay;
     EXPECT_FALSE(replay.addKeyEvent(true, 40));  // no frame yet
@@ -103,7 +156,8 @@ TEST(ReplayTest, BrokenFilesAreRefusedWithAReason) {
     } cases[] = {
         {"empty", "", "bad magic"},
         {"another format", std::string("\x89PNG\r\n\x1a\n", 8) + good.substr(8), "bad magic"},
-        {"newer version", patched(8, std::string("\x02\x00", 2)), "format version 2"},
+        {"newer version", patched(8, std::string("\x03\x00", 2)), "format version 3"},
+        {"version 0", patched(8, std::string("\x00\x00", 2)), "format version 0"},
         {"cut in the header", good.substr(0, 15), "cut short in the header"},
         {"no program version", patched(10, std::string("\x00", 1)), "bad program version"},
         {"control bytes in the version", patched(11, "\x01"), "bad program version"},

@@ -68,6 +68,7 @@ const EffectCase effectCases[] = {
     {SoundEffect::ShipHit, 500, 1200, 3545724727u},
     {SoundEffect::GameStart, 400, 1000, 3637461597u},
     {SoundEffect::GameOver, 1000, 2500, 2671250292u},
+    {SoundEffect::ExtraLife, 300, 800, 3240536920u},
 };
 
 TEST(Synthesizer, EveryEffectHasItsLengthHeadroomACleanEndAndItsExactSamples) {

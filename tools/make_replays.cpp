@@ -1,6 +1,8 @@
-// Plays three scripted games without a window and records them as the program's --record would,
+// Plays four scripted games without a window and records them as the program's --record would,
 // for the golden replays the tests verify: a short game; a game played to "Game Over" and
-// restarted; a game of many dives and shots. Every run writes the same bytes.
+// restarted; a game of many dives and shots; and, with waves, a game on normal played by the
+// measuring tools' firing player until the second wave has flown in. Every run writes the same
+// bytes.
 //
 // Usage: make_replays <output-folder>     (from the repository root: make_replays tests/replays)
 
@@ -9,11 +11,15 @@
 #include <string>
 
 #include "app/version.h"
+#include "game/game.h"
 #include "game/keys.h"
+#include "game/player_ship.h"
 #include "platform/atomic_file.h"
 #include "records/replay.h"
+#include "session/difficulty.h"
 #include "session/game_run.h"
 #include "session/program_game.h"
+#include "tools/bot_player.h"
 
 namespace {
 
@@ -25,8 +31,9 @@ constexpr float pace = 1.0f;
 // What a script does after frame f has been ticked: press and release keys through the run.
 using Script = std::function<bool(GameRun& run, int frame)>;  // false: the game ends
 
-bool record(const std::string& path, int maxFrames, const Script& script) {
-    ProgramGame program(seed, pace);
+bool record(const std::string& path, int maxFrames, const Script& script, float gamePace = pace,
+            bool waves = false) {
+    ProgramGame program(seed, gamePace, waves);
     if (!program.ready()) {
         std::fprintf(stderr, "Cannot allocate the screen\n");
         return false;
@@ -34,7 +41,8 @@ bool record(const std::string& path, int maxFrames, const Script& script) {
     Replay replay;
     replay.programVersion = zorvaneVersion;
     replay.seed = seed;
-    replay.pace = pace;
+    replay.pace = gamePace;
+    replay.wavesEnabled = waves;
     GameRun run(&program.game, &replay);
     for (int frame = 0; frame < maxFrames; ++frame) {
         run.tick(frameMs);
@@ -115,5 +123,30 @@ int main(int argc, char** argv) {
         if (frame % 60 == 30) tap(run, scancodeReturn);
         return true;
     });
+
+    // The firing player on normal with waves, from its first Return (and its Return after any
+    // "Game Over") to five seconds after the second formation has begun flying in.
+    BotPlayer bot(true);
+    int secondWaveFrame = -1;
+    ok &= record(
+        folder + "/wave-cleared.replay", 60 * 60 * 10,
+        [&bot, &secondWaveFrame](GameRun& run, int frame) {
+            if (frame == 30) tap(run, scancodeReturn);
+            const Game& game = *run.game;
+            if (!game.started) return true;
+            if (game.wave >= 2 && game.waveBreakMs <= 0.0f && secondWaveFrame < 0) {
+                secondWaveFrame = frame;
+            }
+            if (secondWaveFrame >= 0 && frame == secondWaveFrame + 300) return false;
+            bot.play(game, [&run](bool pressed, int32_t key) {
+                if (pressed) {
+                    run.keyDown(key);
+                } else {
+                    run.keyUp(key);
+                }
+            });
+            return true;
+        },
+        difficultyPace(Difficulty::Normal), true);
     return ok ? 0 : 1;
 }

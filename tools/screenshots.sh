@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the real program under Xvfb: the title screen, a moment of play and a
-# moment later, paused, as title.png, play.png and paused.png in the output folder, by default a
-# new temporary one (printed at the end). The README's pictures in tools/screenshots/ change only
+# moment later, paused, as title.png, play.png and paused.png; and the banner between two waves
+# as wave.png, from the golden replay of a cleared wave shown in a window (about a minute and a
+# half in). They go in the output folder, by default a new temporary one (printed at the end). The README's pictures in tools/screenshots/ change only
 # when that folder is named. Run from anywhere after a build, e.g.
 #   bash tools/screenshots.sh build/zorvane                     # into a temporary folder
 #   bash tools/screenshots.sh build/zorvane tools/screenshots   # replaces the README's pictures
@@ -47,4 +48,26 @@ cp "$scratch/paused.png" "$output/paused.png"
 xdotool keydown --window "$window" Escape
 wait_for_exit 10
 xdotool keyup Escape
-echo "wrote title.png, play.png and paused.png in $output"
+
+# The banner is drawn in its own green: the first picture with a band of it is the one.
+start_game "$PWD" "$program" --replay "$PWD/tests/replays/wave-cleared.replay"
+window=$(find_window Zorvane 40)
+[ -n "$window" ] || fail "no window for the replay"
+sleep 90
+banner=""
+for _ in $(seq 1 40); do
+    timeout 20 import -window "$window" "png:$scratch/wave.png" || fail "no screenshot of the replay"
+    green=$(convert "$scratch/wave.png" -crop 800x30+0+230 +repage -fill black +opaque "#60FFA0" \
+        -fill white -opaque "#60FFA0" -format "%[fx:round(mean*w*h)]" info:)
+    if [ "$green" -gt 500 ]; then
+        banner=yes
+        break
+    fi
+    sleep 0.3
+done
+[ -n "$banner" ] || fail "the replay showed no wave's banner"
+cp "$scratch/wave.png" "$output/wave.png"
+xdotool keydown --window "$window" Escape
+wait_for_exit 10
+xdotool keyup Escape
+echo "wrote title.png, play.png, paused.png and wave.png in $output"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "audio/effect_sheet.h"
 #include "audio/render_effect.h"
@@ -24,13 +25,16 @@ constexpr int wantedChannels = 2;
 // About 11 ms at 48 kHz: a shot is heard within a frame or two of the key.
 constexpr int mixBufferFrames = 512;
 
-// The effect each event sounds, in the order of GameEvent.
-constexpr SoundEffect effectOfEvent[] = {
-    SoundEffect::PlayerShot, SoundEffect::AlienHit,  SoundEffect::AlienDive, SoundEffect::AlienShot,
-    SoundEffect::ShipHit,    SoundEffect::GameStart, SoundEffect::GameOver,
+// The effect each event sounds, in the order of GameEvent; a wave's comings and goings have the
+// music's fanfare and no effect.
+constexpr std::optional<SoundEffect> effectOfEvent[] = {
+    SoundEffect::PlayerShot, SoundEffect::AlienHit, SoundEffect::AlienDive,
+    SoundEffect::AlienShot,  SoundEffect::ShipHit,  SoundEffect::GameStart,
+    SoundEffect::GameOver,   std::nullopt,          std::nullopt,
+    SoundEffect::ExtraLife,
 };
-static_assert(std::size(effectOfEvent) == static_cast<size_t>(GameEvent::GameOver) + 1,
-              "one effect per event");
+static_assert(std::size(effectOfEvent) == static_cast<size_t>(GameEvent::ExtraLife) + 1,
+              "one entry per event");
 
 // Opens the device, with the sound libraries' own diagnostics kept quiet, and has the mixer count
 // what it mixes into `counted` when given. Without a device to play on, says so in one line on
@@ -154,7 +158,10 @@ bool SoundPlayer::start(int32_t startVolume, bool startMuted) {
 
 void SoundPlayer::playEvents(GameEventQueue& events) {
     if (playing && !muted) {
-        for (GameEvent event : events) play(effectOfEvent[static_cast<int>(event)]);
+        for (GameEvent event : events) {
+            const std::optional<SoundEffect>& effect = effectOfEvent[static_cast<int>(event)];
+            if (effect) play(*effect);
+        }
     }
     events.clear();
 }

@@ -143,7 +143,8 @@ declare -A glyph_rows=(
     [l]="o:::: o:::: o:::: o:::: ooooo" [o]=":ooo: o:::o o:::o o:::o :ooo:"
     [p]="oooo: o:::o oooo: o:::: o::::" [r]="oooo: o:::o oooo: o:o:: o::o:"
     [s]=":oooo o:::: :ooo: ::::o oooo:" [t]="ooooo ::o:: ::o:: ::o:: ::o::"
-    [v]="o:::o o:::o :o:o: :o:o: ::o::" [0]=":ooo: o::oo o:o:o oo::o :ooo:"
+    [v]="o:::o o:::o :o:o: :o:o: ::o::" [w]="o:::o o:::o o:o:o o:o:o :o:o:"
+    [0]=":ooo: o::oo o:o:o oo::o :ooo:"
     [1]="::o:: :oo:: ::o:: ::o:: :ooo:" [3]="oooo: ::::o ::oo: ::::o oooo:"
     [:]="::::: ::::: ::o:: ::::: ::o::" [' ']="::::: ::::: ::::: ::::: :::::"
 )

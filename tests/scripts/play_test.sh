@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays a short game as a player would: Return starts it, the formation and the heads-up display
-# appear, a shot fired with Space scores 10 once its bullet is used up, and Escape quits.
+# (the ships left, the score, the best and the wave) appear, a shot fired with Space scores 10 once its bullet is used up, and Escape quits.
 # Usage: bash tests/scripts/play_test.sh /path/to/zorvane   (from the repository root)
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
@@ -13,14 +13,21 @@ window=$(find_window Zorvane 20)
 sleep 1
 screenshot "$window" title
 
-check "Return starts a game: the heads-up display reads Lives: 3 and Score: 0"
+check "Return starts a game: the heads-up display reads score 0 and wave 1, with three ships"
 timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
 sleep 1
 screenshot "$window" play
-expect_text play 2 2 "lives:"
-expect_text play 50 2 "3"
-expect_text play 400 2 "score:"
-expect_text play 450 2 "0"
+expect_text play 250 9 "score 0"
+expect_text play 760 9 "wave 1"
+# Each small ship has some white in its middle rows; a fourth place, where no ship is, has none
+# of that picture's pixels that the title's backdrop lacked.
+ships=$(awk 'NR == FNR { before[$1 " " $2] = $3; next }
+    $2 >= 8 && $2 < 16 && $1 < 80 && before[$1 " " $2] != $3 { ++changed[int(($1 - 4) / 19)] }
+    END { for (i = 0; i < 4; ++i) printf "%d ", changed[i] + 0 }' "$scratch/title.txt" "$scratch/play.txt")
+info "pixels changed in the four places of the ships: $ships"
+read -r first second third fourth <<<"$ships"
+[ "$first" -ge 20 ] && [ "$second" -ge 20 ] && [ "$third" -ge 20 ] && [ "$fourth" -lt 10 ] ||
+    fail "three small ships are not shown: $ships"
 
 check "the formation shows where the title screen had only the backdrop"
 changed=$(awk 'NR == FNR { before[$1 " " $2] = $3; next }
@@ -39,13 +46,13 @@ scored=""
 for _ in $(seq 1 20); do
     sleep 0.5
     screenshot "$window" shot
-    if [ "$(text_mismatches shot 450 2 "10")" -eq 0 ]; then
+    if [ "$(text_mismatches shot 250 9 "score 10")" -eq 0 ]; then
         scored=yes
         break
     fi
 done
 [ -n "$scored" ] || fail "the score does not read 10 within 10 s of the shot"
-expect_text shot 450 2 "10"
+expect_text shot 250 9 "score 10"
 
 check "Escape quits with exit status 0"
 timeout 10 xdotool keydown --window "$window" Escape || fail "xdotool could not send Escape"

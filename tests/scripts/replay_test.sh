@@ -86,7 +86,7 @@ window=$(find_window Zorvane 40)
 [ -n "$window" ] || fail "no replay window within 40 s; stderr: $(cat "$scratch/stderr")"
 sleep 2
 screenshot "$window" replayed
-expect_text replayed 400 2 "score:"
+expect_text replayed 250 9 "score "
 
 check "P pauses the replay shown: the picture stands still until P again"
 timeout 10 xdotool key --window "$window" p || fail "xdotool could not press P"

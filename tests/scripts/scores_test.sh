@@ -98,7 +98,7 @@ sleep 0.5
 timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
 sleep 1
 screenshot "$window" playing
-expect_text playing 400 2 "score:"
+expect_text playing 250 9 "score "
 quit_game
 info "stderr: $(cat "$scratch/stderr")"
 [ "$(grep -c warning "$scratch/stderr")" -eq 1 ] || fail "expected exactly one warning"
