@@ -1,8 +1,9 @@
 // The browser build played in Debian's chromium, headless, as a player would: the page loads with
-// no console error, the title is drawn (the canvas's pixels read back), Return starts a game, the
-// first key starts the sound and M mutes it, Left moves the ship, P pauses, a score kept in one
-// page load is in the table after a reload, a golden recording shown in the page matches, and
-// damaged pictures are named on the page. Prints the figures: time to the first frame and the
+// no console error, the title is drawn (the canvas's pixels read back), the canvas keeps its
+// shape in the window and full screen (F11), Return starts a game, the first key starts the sound
+// and M mutes it, Left moves the ship, P pauses, a score kept in one page load is in the table
+// after a reload, a golden recording shown in the page matches, and damaged pictures are named on
+// the page. Prints the figures: time to the first frame and the
 // time a frame takes (tick + copy to the canvas) as a share of a 60 Hz frame.
 //
 // node tests/web/browser_test.js BUILD_WEB_FOLDER [SCREENSHOT_FOLDER]
@@ -115,6 +116,7 @@ async function main() {
       KeyP: { key: 'p', windowsVirtualKeyCode: 80 },
       Digit4: { key: '4', windowsVirtualKeyCode: 52 },
       KeyM: { key: 'm', windowsVirtualKeyCode: 77 },
+      F11: { key: 'F11', windowsVirtualKeyCode: 122 },
     };
     const key = (code, type) => send('Input.dispatchKeyEvent',
       { type, code, ...keys[code], nativeVirtualKeyCode: keys[code].windowsVirtualKeyCode });
@@ -153,6 +155,37 @@ async function main() {
     check(title.bright > 4 * field.bright + 100, 'the title is drawn on the canvas (' +
       title.bright + ' bright pixels in its lines, ' + field.bright + ' in as many rows below)');
     const emptyTable = await canvasPixels(scoreLineTop, scoreLineBottom);
+
+    // The canvas is scaled with its shape kept, in the window and full screen (F11, and F11
+    // again to leave).
+    const layout = () => evaluate(`(() => {
+      const box = document.getElementById('game').getBoundingClientRect();
+      return { width: box.width, height: box.height, windowWidth: innerWidth,
+        windowHeight: innerHeight, full: document.fullscreenElement !== null };
+    })()`);
+    const fourByThree = (box) => Math.abs(box.width * 3 - box.height * 4) <= 4;
+    const layoutOnce = async (test) => {
+      for (const until = Date.now() + loadTimeoutMs; ;) {
+        const now = await layout();
+        if (test(now) || Date.now() > until) return now;
+        await sleep(50);
+      }
+    };
+    const windowed = await layout();
+    await press('F11');
+    const full = await layoutOnce((now) => now.full);
+    await sleep(200); // the resize settles
+    const fullSettled = await layout();
+    await press('F11');
+    const back = await layoutOnce((now) => !now.full);
+    const fills = (box) => Math.abs(box.width - box.windowWidth) <= 1 ||
+      Math.abs(box.height - box.windowHeight) <= 1;
+    check(fourByThree(windowed) && fourByThree(fullSettled) && full.full && fills(fullSettled) &&
+      !back.full,
+      'the canvas keeps its shape in the window (' + windowed.width.toFixed(0) + ' x ' +
+      windowed.height.toFixed(0) + ') and fills the screen one way in full screen (' +
+      fullSettled.width.toFixed(0) + ' x ' + fullSettled.height.toFixed(0) +
+      '), F11 going in and out');
 
     // Return starts a game.
     await press('Enter');
