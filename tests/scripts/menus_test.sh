@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The menus and the controls as a player meets them: with fire bound to Z in the settings file, Z
+# fires and Space does not; the options menu reached from the title with the arrows turns the
+# volume down, and the settings file holds it after quitting; the pause menu's "Quit to title"
+# goes back to the title screen.
+# Usage: bash tests/scripts/menus_test.sh /path/to/zorvane   (from the repository root)
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/lib.sh"
+require_program "$@"
+
+settings="$XDG_CONFIG_HOME/zorvane/settings.toml"
+mkdir -p "$(dirname "$settings")"
+
+press() {
+    timeout 10 xdotool key --window "$window" "$1" || fail "xdotool could not press $1"
+    sleep 0.2
+}
+
+# Starts the game and waits for its window, focused.
+open_game() {
+    start_game "$PWD"
+    window=$(find_window Zorvane 20)
+    [ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+    sleep 1
+    window=$(find_window Zorvane 5)
+    timeout 10 xdotool windowfocus --sync "$window" || fail "cannot give the game the focus"
+}
+
+# Waits at most 10 s for the score at the top to read the text; "" when it never does.
+score_reads() {
+    local want=$1
+    for _ in $(seq 1 20); do
+        sleep 0.5
+        screenshot "$window" score
+        [ "$(text_mismatches score 450 2 "$want")" -eq 0 ] && return 0
+    done
+    return 1
+}
+
+start_xvfb
+
+check "with fire = \"Z\" in the settings file, Space does not fire and Z does"
+printf '# my keys\n[keys]\nfire = "Z"\n' >"$settings"
+open_game
+press Return
+sleep 1
+press Return  # brings the ship back, should it have been lost meanwhile
+timeout 10 xdotool keydown --window "$window" space && sleep 0.2 &&
+    timeout 10 xdotool keyup --window "$window" space || fail "xdotool could not press Space"
+sleep 3
+screenshot "$window" after-space
+expect_text after-space 450 2 "0"
+press Return
+timeout 10 xdotool keydown --window "$window" z && sleep 0.2 &&
+    timeout 10 xdotool keyup --window "$window" z || fail "xdotool could not press Z"
+score_reads 10 || fail "Z did not fire: the score does not read 10 within 10 s"
+info "Z fired and scored 10"
+quit_with_escape
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
+grep -q '^fire = "Z"' "$settings" || fail "the binding left the settings file: $(cat "$settings")"
+
+check "the options menu, reached with the arrows, turns the volume down and the file keeps it"
+open_game
+press Down    # options
+press Return  # opens them
+press Down    # volume
+press Left    # 100 -> 90
+screenshot "$window" options
+expect_text options 379 180 "options"
+press Escape  # back to the title
+quit_with_escape
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
+grep -q '^volume = 90$' "$settings" || fail "the file does not hold volume 90: $(cat "$settings")"
+grep -q '^# my keys$' "$settings" || fail "the player's comment was lost: $(cat "$settings")"
+info "the settings file holds volume = 90 and the player's comment"
+
+check "the pause menu's \"Quit to title\" goes back to the title"
+open_game
+press Return
+sleep 0.5
+press p
+press Up      # the last line, "Quit to title"
+press Return
+sleep 0.5
+screenshot "$window" back
+expect_text back 375 300 "press start"
+quit_with_escape
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
+
+echo "PASS: menus"
