@@ -26,6 +26,7 @@ enum class MenuItem {
     PadRight,
     PadFire,
     PadStart,
+    PadPause,
     ResetControls,
     Back,
 };

@@ -11,9 +11,9 @@ constexpr MenuItem optionItems[] = {MenuItem::Difficulty,    MenuItem::Volume,
                                     MenuItem::SmoothScaling, MenuItem::FireWhileHeld,
                                     MenuItem::Controls,      MenuItem::Back};
 constexpr MenuItem controlItems[] = {
-    MenuItem::KeyLeft,  MenuItem::KeyRight,      MenuItem::KeyFire,  MenuItem::KeyStart,
-    MenuItem::KeyPause, MenuItem::PadLeft,       MenuItem::PadRight, MenuItem::PadFire,
-    MenuItem::PadStart, MenuItem::ResetControls, MenuItem::Back};
+    MenuItem::KeyLeft,  MenuItem::KeyRight, MenuItem::KeyFire,       MenuItem::KeyStart,
+    MenuItem::KeyPause, MenuItem::PadLeft,  MenuItem::PadRight,      MenuItem::PadFire,
+    MenuItem::PadStart, MenuItem::PadPause, MenuItem::ResetControls, MenuItem::Back};
 constexpr MenuItem scoreItems[] = {MenuItem::Back};
 
 template <size_t n>
@@ -40,7 +40,7 @@ bool hasValue(MenuItem item) {
 }
 
 bool isBinding(MenuItem item) {
-    return item >= MenuItem::KeyLeft && item <= MenuItem::PadStart;
+    return item >= MenuItem::KeyLeft && item <= MenuItem::PadPause;
 }
 
 }  // namespace

@@ -131,6 +131,8 @@ void MenuOverlay::describe(MenuItem item, char* text, size_t capacity) const {
             return binding("pad fire", InputAction::Fire, true);
         case MenuItem::PadStart:
             return binding("pad start", InputAction::Start, true);
+        case MenuItem::PadPause:
+            return binding("pad pause", InputAction::Pause, true);
         case MenuItem::ResetControls:
             std::snprintf(text, capacity, "reset to defaults");
             return;

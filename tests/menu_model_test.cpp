@@ -184,7 +184,7 @@ TEST(MenuModelTest, KeysLeadFromScreenToScreen) {
          {K::Down, K::Choose, K::Up, K::Up, K::Choose, K::Up, K::Up},
          K::Choose,
          S::Controls,
-         9,
+         10,
          C::ResetControls,
          I::ResetControls,
          0},

@@ -191,7 +191,7 @@ TEST(SessionMenusTest, BindingsSwapCancelAndReset) {
     EXPECT_EQ(s.session.options.pad.codeOf(InputAction::Fire), padB);
     EXPECT_FALSE(s.session.padButtonDown(padB)) << "nothing waits any more";
 
-    s.taps({keyDown, keyDown, scancodeReturn});  // "reset to defaults"
+    s.taps({keyDown, keyDown, keyDown, scancodeReturn});  // "reset to defaults"
     EXPECT_EQ(s.session.options.keys, defaults);
     EXPECT_EQ(s.session.options.pad, InputBindings::padDefaults());
 }
