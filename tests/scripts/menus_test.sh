@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The menus and the controls as a player meets them: with fire bound to Z in the settings file, Z
 # fires and Space does not; the options menu reached from the title with the arrows turns the
-# volume down, and the settings file holds it after quitting; the pause menu's "Quit to title"
-# goes back to the title screen.
+# volume down (and switches whole-number and smooth scaling on, the picture shown on), and the
+# settings file holds them after quitting; the pause menu's "Quit to title" goes back to the
+# title screen.
 # Usage: bash tests/scripts/menus_test.sh /path/to/zorvane   (from the repository root)
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
@@ -67,10 +68,17 @@ press Down    # volume
 press Left    # 100 -> 90
 screenshot "$window" options
 expect_text options 379 180 "options"
+# Whole-number and smooth scaling take effect at once: the picture goes on being shown.
+for key in Down Down Down Down Return Down Return; do press "$key"; done
+sleep 0.5
+screenshot "$window" scaled
+expect_text scaled 379 180 "options"
 press Escape  # back to the title
 quit_with_escape
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 grep -q '^volume = 90$' "$settings" || fail "the file does not hold volume 90: $(cat "$settings")"
+grep -q '^integer_scale = true$' "$settings" && grep -q '^filter = "smooth"$' "$settings" ||
+    fail "the file does not hold the scaling chosen: $(cat "$settings")"
 grep -q '^# my keys$' "$settings" || fail "the player's comment was lost: $(cat "$settings")"
 info "the settings file holds volume = 90 and the player's comment"
 
