@@ -17,6 +17,13 @@ press() {
     sleep 0.2
 }
 
+# Holds a key for a moment, as a shot needs: the game fires on the release.
+hold() {
+    timeout 10 xdotool keydown --window "$window" "$1" || fail "xdotool could not press $1"
+    sleep 0.2
+    timeout 10 xdotool keyup --window "$window" "$1" || fail "xdotool could not release $1"
+}
+
 # Starts the game and waits for its window, focused.
 open_game() {
     start_game "$PWD"
@@ -46,17 +53,15 @@ open_game
 press Return
 sleep 1
 press Return  # brings the ship back, should it have been lost meanwhile
-timeout 10 xdotool keydown --window "$window" space && sleep 0.2 &&
-    timeout 10 xdotool keyup --window "$window" space || fail "xdotool could not press Space"
+hold space
 sleep 3
 screenshot "$window" after-space
 expect_text after-space 450 2 "0"
 press Return
-timeout 10 xdotool keydown --window "$window" z && sleep 0.2 &&
-    timeout 10 xdotool keyup --window "$window" z || fail "xdotool could not press Z"
+hold z
 score_reads 10 || fail "Z did not fire: the score does not read 10 within 10 s"
 info "Z fired and scored 10"
-quit_with_escape
+quit_with_escape 10
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 grep -q '^fire = "Z"' "$settings" || fail "the binding left the settings file: $(cat "$settings")"
 
@@ -74,11 +79,12 @@ sleep 0.5
 screenshot "$window" scaled
 expect_text scaled 379 180 "options"
 press Escape  # back to the title
-quit_with_escape
+quit_with_escape 10
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 grep -q '^volume = 90$' "$settings" || fail "the file does not hold volume 90: $(cat "$settings")"
-grep -q '^integer_scale = true$' "$settings" && grep -q '^filter = "smooth"$' "$settings" ||
+if ! grep -q '^integer_scale = true$' "$settings" || ! grep -q '^filter = "smooth"$' "$settings"; then
     fail "the file does not hold the scaling chosen: $(cat "$settings")"
+fi
 grep -q '^# my keys$' "$settings" || fail "the player's comment was lost: $(cat "$settings")"
 info "the settings file holds volume = 90 and the player's comment"
 
@@ -92,7 +98,7 @@ press Return
 sleep 0.5
 screenshot "$window" back
 expect_text back 375 300 "press start"
-quit_with_escape
+quit_with_escape 10
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 
 echo "PASS: menus"
