@@ -81,8 +81,9 @@ Session::Session(Difficulty firstDifficulty, bool record, const Replay* shown, b
     menuOverlay.values.difficulty = &difficultyShown;
     menuOverlay.values.difficultyFixed = &program.game.started;
     menuOverlay.values.scores = &scores;
-    if (shown == nullptr) menu.open(MenuScreen::Title);
-    if (shown != nullptr) {
+    if (shown == nullptr) {
+        menu.open(MenuScreen::Title);
+    } else {
         warnIfCutShort(*shown);
         difficulty.choose(difficultyOfPace(shown->pace, firstDifficulty));
         program.game.alienPace = shown->pace;
@@ -104,8 +105,9 @@ void Session::keyDown(int32_t scancode) {
     const bool bound = options.keys.actionOf(scancode, &action);
     const bool pauseKey = scancode == scancodePause || (bound && action == InputAction::Pause);
     if (shown != nullptr) {
-        if (pauseKey)
+        if (pauseKey) {
             pause.keyDown(scancode == scancodePause ? scancodePause : scancodeP, ScreenPhase::Play);
+        }
         return;
     }
     // Before the first tick the game is not yet set up to take keys.
