@@ -13,6 +13,7 @@
 #include "app/input/desktop_keys.h"
 #include "app/input/event_pump.h"
 #include "app/input/gamepad_router.h"
+#include "app/option_follower.h"
 #include "app/sound/sound_player.h"
 #include "app/version.h"
 #include "platform/clock.h"
@@ -51,6 +52,13 @@ int main(int argc, char* argv[]) {
     Session session(firstDifficulty, !options.recordPath.empty(), replaying ? &replay : nullptr,
                     settings.muted, counterFrequency());
     if (!session.program.ready()) return failWith("Cannot allocate the screen");
+    session.options = playerSettings.playerOptions();
+    session.menuOverlay.values.keyName = [](int32_t code) {
+        return SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+    };
+    session.menuOverlay.values.buttonName = [](int32_t code) {
+        return SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(code));
+    };
     session.recording.programVersion = zorvaneVersion;
     // A path that cannot be recorded to is found before the window opens, not after the game.
     if (!options.recordPath.empty() && !session.recordTo(options.recordPath, &error)) {
@@ -77,6 +85,9 @@ int main(int argc, char* argv[]) {
     // a paused game, whatever paused it.
     GamepadRouter gamepads(&session.program.game);
     gamepads.paused = &session.pause.paused;
+    gamepads.buttons = &session.options.pad;
+    gamepads.keys = &session.options.keys;
+    OptionFollower follower(session.options);
     DesktopKeys keys{session, display};
     FramePacer pacer(counterFrequency(), display.presentWaitsForDisplay());
 
@@ -87,14 +98,15 @@ int main(int argc, char* argv[]) {
         quit = pumpEvents(keys, &focusLost, replaying ? nullptr : &gamepads);
         if (focusLost) session.focusLost();
         session.step(counterNow());
-        quit = quit || session.finished();
+        quit = quit || session.finished() || session.quitAsked;
+        follower.follow(session, display, sound, playerSettings);
         sound.playFrame(session.muted, session.pause.paused, session.program.events,
                         session.music.cue);
         if (!quit) sleepUntilCount(pacer.nextFrameStart(counterNow()));
     }
 
     const bool recorded = session.finishRecordingFile();
-    playerSettings.keep(
-        {display.fullScreen, replaying ? "" : session.difficultyName(), session.muted}, std::cerr);
+    session.options.fullScreen = display.fullScreen;
+    playerSettings.keep(lastingChoices(session, replaying), std::cerr);
     return recorded && !(replaying && session.player.divergedAt != 0) ? 0 : 1;
 }

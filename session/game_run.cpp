@@ -44,6 +44,13 @@ void GameRun::keyUp(int32_t scancode) {
     game->keyUp(scancode);
 }
 
+void GameRun::backToTitle() {
+    if (recording != nullptr) stopRecording("the game went back to the title");
+    game->shutdown();
+    game->started = false;
+    game->init();
+}
+
 void GameRun::record(bool pressed, int32_t scancode) {
     if (recording == nullptr || recording->addKeyEvent(pressed, scancode)) return;
     // A replay must hold every event the game saw, or it would play another game: the recording

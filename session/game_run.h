@@ -30,6 +30,11 @@ public:
     void keyDown(int32_t scancode);
     void keyUp(int32_t scancode);
 
+    // Leaves the game under way for the title screen, as "Quit to title" asks: the game lets go
+    // of its play and starfield and builds a new starfield, as on its first frame. A recording
+    // cannot hold a game that goes back to the title, so it ends here.
+    void backToTitle();
+
     // Seconds of play in the current (or just ended) game, at the game's fixed frame rate.
     int64_t secondsPlayed() const { return playFrames / framesPerSecond; }
 

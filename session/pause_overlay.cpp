@@ -13,8 +13,9 @@ constexpr int32_t wordColumns() {
     return textAdvance * static_cast<int32_t>(std::char_traits<char>::length(PauseOverlay::word));
 }
 
-// Half of each colour channel; the top byte is kept, as the texture's pixels carry it.
-void dim(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
+}  // namespace
+
+void PauseOverlay::dim(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
     uint32_t* row = pixels;
     for (int32_t y = 0; y < height; ++y, row += pitch) {
         for (int32_t x = 0; x < width; ++x) {
@@ -23,8 +24,6 @@ void dim(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
         }
     }
 }
-
-}  // namespace
 
 PauseOverlay::PauseOverlay() : target(0, 0, nullptr, 0), wordImage(wordColumns(), textRows) {
     wordImage.clear(wordUnset);

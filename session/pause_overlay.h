@@ -34,6 +34,9 @@ public:
     static int32_t wordTop(int32_t frameHeight);
     static int32_t hintTop(int32_t frameHeight);
 
+    // Halves each colour channel of width x height pixels; the top byte is kept, as the
+    // texture's pixels carry it. The menus over the frame dim it the same way.
+    static void dim(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch);
     // Dims width x height pixels (rows pitch words apart) and draws the texts over them.
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
 };

@@ -4,12 +4,14 @@
 // keep their places above these lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "render/canvas.h"
 #include "session/screen_phase.h"
 
 class ScoreKeeper;
+struct ScoreEntry;
 
 class ScoreOverlay {
 public:
@@ -24,6 +26,9 @@ public:
 
     ScoreOverlay();
 
+    // The table's row for entry, at place index (from 0), marked or not, into line.
+    static void describeEntry(const ScoreEntry& entry, size_t index, bool marked, char* line,
+                              size_t capacity);
     // Draws over the frame in pixels for the screen the frame shows.
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch, ScreenPhase shown,
               const ScoreKeeper& scores);

@@ -1,8 +1,11 @@
 // Session: everything the program does around the game, driven frame by frame by a front end
 // that owns the window, the sound device and the clock: the run of ticks with their frame times
 // (recorded when asked), the title screen's difficulty choice, pause, muting, the score table, a
-// recorded game shown in place of play, and the overlays drawn over the game's finished frame.
-// Its input is key events (the game's scancodes) and the loss of the window's focus; its output
+// recorded game shown in place of play, the menus (title, pause, options, controls, scores) with
+// the options and the bindings of keys and buttons they change, and the overlays drawn over the
+// game's finished frame.
+// Its input is key events (SDL's scancodes, turned into the game's own through the bindings), a
+// pad's keys and buttons, and the loss of the window's focus; its output
 // the frame (program.screen, with this session drawn over it as an overlay), the game's events
 // for the sound (program.events, drained by the player of sounds) and the music (music.cue).
 //
@@ -21,9 +24,13 @@
 #include "session/frame_overlay.h"
 #include "session/game_run.h"
 #include "session/hud_overlay.h"
+#include "session/input_action.h"
+#include "session/menu_model.h"
+#include "session/menu_overlay.h"
 #include "session/music_director.h"
 #include "session/pause_control.h"
 #include "session/pause_overlay.h"
+#include "session/player_options.h"
 #include "session/program_game.h"
 #include "session/recording_file.h"
 #include "session/replay_player.h"
@@ -48,6 +55,18 @@ public:
     MusicDirector music;  // music.cue: what the front end's music should play
     bool muted;           // M toggles it; the front end's sound follows it
     bool muteKeyHeld;     // so that a held M, repeating, toggles once
+    // Set by the front end from the settings; the menus change them; the front end applies them.
+    PlayerOptions options;
+    MenuModel menu;  // the title menu on the title screen, the pause menu while paused
+    MenuOverlay menuOverlay;
+    bool quitAsked;    // "Quit" was chosen on the title menu
+    bool awaitingPad;  // the binding the menu waits for is a pad button's
+    bool fireHeld;     // the fire action is down, for firing while it is held
+    // A press of fire the menu took: its release, coming after the menu closed, goes nowhere
+    // either, so that choosing "Start" with fire does not fire the first shot. (The releases of
+    // the directions go through, as the pause lets them, so that no ship runs on.)
+    bool pressTakenByMenu[inputActionCount];
+    const char* difficultyShown;  // the menu's difficulty line reads it
 
     // The player plays at the given difficulty (the title screen's first choice), with waves and
     // extra ships, recording into `recording` when record is set; or, with a replay to show, the
@@ -59,12 +78,26 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Key presses and releases, as the front end reads them. M mutes and unmutes; P and Pause
-    // pause (during play, or a shown replay on any screen); on the title screen 1 to 4 choose the
-    // difficulty; the rest go to the game, through the run that records them. While paused the
-    // game gets only the releases the pause lets through; while a replay is shown, nothing.
+    // Key presses and releases, as the front end reads them (SDL scancodes). M mutes and
+    // unmutes; on the title screen 1 to 4 choose the difficulty; a key bound to an action
+    // (options.keys) does it: the pause action and the Pause key pause (during play, or a shown
+    // replay on any screen) and open the pause menu, the others reach the game as its own keys
+    // (the arrows, Space, Return), through the run that records them. While a menu is open its
+    // keys move in it (the arrows, or the bound left and right; Return, start or fire choose;
+    // Escape goes back); while paused the game gets only the releases the pause lets through;
+    // while a replay is shown, nothing. Keys bound to nothing never reach the game.
     void keyDown(int32_t scancode);
     void keyUp(int32_t scancode);
+    // A pad's presses and releases as the gamepad router turns them into the game's own keys
+    // (the arrows, Space, Return, P; Up, Down and Escape for the menus): the pad's bindings are
+    // already applied, so the keyboard's are not.
+    void padKeyDown(int32_t gameKey);
+    void padKeyUp(int32_t gameKey);
+    // A pad's button pressed, by SDL's number: true when it became the binding the controls menu
+    // waited for (its keys are then to be dropped).
+    bool padButtonDown(int32_t button);
+    // Escape goes back in a menu (or cancels a binding) rather than quitting.
+    bool escapeGoesBack() const;
     // The window lost the keyboard: play pauses.
     void focusLost();
 
@@ -93,4 +126,19 @@ public:
 private:
     // Adds the game just ended to the score table.
     void keepScore();
+    // An action pressed or released outside the menus.
+    void actionDown(InputAction action);
+    void actionUp(InputAction action);
+    // A press while a menu is open, with the action it is bound to if any; true when the menu
+    // took it (every press but the pause's, which resumes).
+    bool routeToMenu(int32_t key, const InputAction* action);
+    void carryOut(const MenuChoice& choice);
+    void changeOption(MenuItem item, int direction);
+    // The menu's awaited binding gets code (a key's, or a pad button's when pad is set); Escape
+    // cancels, and a code of the other kind is ignored.
+    void bindAwaited(int32_t code, bool pad);
+    // The pause menu opens with the pause and closes with it.
+    void followPause();
+    // With firing while held: the ship's bullet gone and fire still held, fire again.
+    void fireAgainWhileHeld();
 };

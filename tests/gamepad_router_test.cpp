@@ -56,6 +56,9 @@ public:
     void stick(int16_t x) {
         ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, x), 0);
     }
+    void stickY(int16_t y) {
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, y), 0);
+    }
     // Device indices shift as pads come and go: the pad is found by its instance.
     void unplug() {
         if (joystick == nullptr) return;
@@ -69,7 +72,7 @@ public:
 
 // One thing a player does: a key, a pad's button, or a pad's stick moved to a value.
 struct Act {
-    enum Source { Key, Button, Stick } source;
+    enum Source { Key, Button, Stick, StickY } source;
     int pad;    // which pad, for Button and Stick
     int code;   // the scancode or the button
     int value;  // pressed (1) or released (0); the stick's x
@@ -84,6 +87,9 @@ Act button(int pad, SDL_GameControllerButton which, bool down) {
 Act stick(int pad, int16_t x) {
     return {Act::Stick, pad, 0, x};
 }
+Act stickY(int pad, int16_t y) {
+    return {Act::StickY, pad, 0, y};
+}
 
 // A step of a table: what is done, the keys the game then receives, and which way the ship then
 // moves.
@@ -96,6 +102,10 @@ struct Step {
 const KeyEvent leftDown{true, scancodeLeft}, leftUp{false, scancodeLeft};
 const KeyEvent rightDown{true, scancodeRight}, rightUp{false, scancodeRight};
 const KeyEvent spaceDown{true, scancodeSpace}, spaceUp{false, scancodeSpace};
+// The menus' keys: the arrows up and down, and Escape to go back.
+const KeyEvent upDown{true, SDL_SCANCODE_UP}, upUp{false, SDL_SCANCODE_UP};
+const KeyEvent downDown{true, SDL_SCANCODE_DOWN}, downUp{false, SDL_SCANCODE_DOWN};
+const KeyEvent backDown{true, SDL_SCANCODE_ESCAPE}, backUp{false, SDL_SCANCODE_ESCAPE};
 
 class GamepadRouterTest : public testing::Test {
 protected:
@@ -122,16 +132,21 @@ protected:
             case Act::Stick:
                 pads[act.pad]->stick(static_cast<int16_t>(act.value));
                 break;
+            case Act::StickY:
+                pads[act.pad]->stickY(static_cast<int16_t>(act.value));
+                break;
         }
     }
 
     // Runs the steps on a started game, each through one pump of the queue.
-    void play(const std::vector<Step>& steps, int padCount) {
+    void play(const std::vector<Step>& steps, int padCount,
+              const InputBindings* buttons = nullptr) {
         PlaySession session(7);
         session.holdDives();
         KeyRecorder recorder;
         recorder.game = &session.game;
         GamepadRouter router(&session.game);
+        router.buttons = buttons;
         for (int i = 0; i < padCount; ++i) plug(router, recorder);
         ASSERT_EQ(router.pads.size(), static_cast<size_t>(padCount));
         recorder.seen.clear();
@@ -162,14 +177,53 @@ TEST_F(GamepadRouterTest, ButtonsAndTheDpadAreTheGamesKeys) {
             {button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), {leftDown}, -1.0f},
             {button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), {leftUp}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false), {rightUp}, 0.0f},
+            // The menus' buttons: up, down and back, each pressed and released at once.
+            {button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, true), {upDown, upUp}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, false), {}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), {downDown, downUp}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_B, true), {backDown, backUp}, 0.0f},
             // Buttons the game has no use for.
-            {button(0, SDL_CONTROLLER_BUTTON_B, true), {}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_Y, true), {}, 0.0f},
-            {button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, true), {}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true), {}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_START, false), {}, 0.0f},
         },
         1);
+}
+
+// The stick pushed up or down past the dead zone is a menu's Up or Down once, until it comes back
+// inside; it never moves the ship.
+TEST_F(GamepadRouterTest, TheStickUpAndDownMoveInMenus) {
+    constexpr int16_t edge = GamepadRouter::stickDeadZone;
+    play(
+        {
+            {stickY(0, -edge), {}, 0.0f},
+            {stickY(0, -edge - 1), {upDown, upUp}, 0.0f},
+            {stickY(0, -30000), {}, 0.0f},
+            {stickY(0, 0), {}, 0.0f},
+            {stickY(0, 30000), {downDown, downUp}, 0.0f},
+            {stickY(0, -30000), {upDown, upUp}, 0.0f},
+            {stickY(0, edge), {}, 0.0f},
+        },
+        1);
+}
+
+// With other buttons bound, those are the game's keys and the defaults are not: fire on B (which
+// then no longer goes back), left on the left shoulder.
+TEST_F(GamepadRouterTest, BoundButtonsAreTheirActionsKeys) {
+    InputBindings bindings = InputBindings::padDefaults();
+    bindings.bind(InputAction::Fire, SDL_CONTROLLER_BUTTON_B);
+    bindings.bind(InputAction::Left, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    play(
+        {
+            {button(0, SDL_CONTROLLER_BUTTON_B, true), {spaceDown}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_B, false), {spaceUp}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_A, true), {}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_A, false), {}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true), {leftDown}, -1.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false), {leftUp}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), {}, 0.0f},
+        },
+        1, &bindings);
 }
 
 // The stick moves the ship only beyond the dead zone, and lets go when it comes back inside.

@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
+#include "game/keys.h"
+#include "game/player_ship.h"
+#include "platform/random.h"
+#include "records/replay.h"
+#include "render/canvas.h"
 #include "session/frame_clock.h"
 #include "session/game_run.h"
 #include "session/pause_control.h"
@@ -17,17 +23,12 @@
 #include "session/replay_player.h"
 #include "session/screen_phase.h"
 #include "session/session.h"
-#include "game/game.h"
-#include "game/keys.h"
-#include "game/player_ship.h"
-#include "platform/random.h"
-#include "records/replay.h"
-#include "render/canvas.h"
 
 namespace {
 
 constexpr int32_t keyP = SDL_SCANCODE_P;
 constexpr int32_t keyPause = SDL_SCANCODE_PAUSE;
+constexpr int32_t keyDown = SDL_SCANCODE_DOWN;  // moves in the pause menu
 
 TEST(PauseControlTest, KeysToggleOnlyDuringPlayAndPausedGamesGetNoPresses) {
     const struct {
@@ -197,7 +198,7 @@ TEST(PauseRunTest, APausedRunStandsStillAndResumesAsIfNeverPaused) {
         if (f == 20) paused.release(scancodeSpace);  // would fire: kept back
         if (f == 30) paused.press(scancodeRight);    // kept back, and its release does nothing
         if (f == 40) paused.release(scancodeRight);
-        if (f == 50) paused.press(scancodeReturn);  // kept back
+        if (f == 50) paused.press(keyDown);  // moves in the pause menu, kept back
     }
     EXPECT_TRUE(paused.pixels() == still);
     EXPECT_EQ(ship.x, stillX);

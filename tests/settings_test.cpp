@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/config/setting_field.h"
+#include "game/keys.h"
 #include "tests/support/changed_settings.h"
 #include "tests/support/image_files.h"
 
@@ -36,7 +37,8 @@ TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
         {"scale = 16\n", scaleOnly},
         {"filter = \"smooth\"  # soft\r\ndifficulty = 'easy'\r\n", smoothEasy},
         {"fullscreen = true\nscale = 2\ninteger_scale = true\nfilter = \"smooth\"\n"
-         "difficulty = \"arcade\"\nmuted = true\nvolume = 35\nmusic_volume = 20\n",
+         "difficulty = \"arcade\"\nmuted = true\nvolume = 35\nmusic_volume = 20\n"
+         "fire_while_held = true\n[keys]\nfire = \"Z\"\n[pad]\nfire = \"b\"\n",
          changedSettings()},
         {"volume = 0\n", silent},
     };
@@ -196,7 +198,8 @@ TEST(Settings, UpdatingKeepsThePlayersTextAroundTheChangedValues) {
         {"values replaced in place, comments and order kept", commented, changedSettings(),
          "# mine\nvolume = 35   # quiet at night\n\n# the window\nscale=2\nfullscreen = true\n"
          "integer_scale = true\nfilter = \"smooth\"\ndifficulty = \"arcade\"\nmuted = true\n"
-         "music_volume = 20\n"},
+         "music_volume = 20\nfire_while_held = true\n\n[keys]\nfire = \"Z\"\n\n[pad]\n"
+         "fire = \"b\"\n"},
         {"back to the defaults: present keys rewritten, none added", commented, Settings(),
          "# mine\nvolume = 100   # quiet at night\n\n# the window\nscale=0\nfullscreen = false\n"},
         {"changes of other lengths on neighbouring lines",
@@ -225,6 +228,112 @@ TEST(Settings, UpdatingKeepsThePlayersTextAroundTheChangedValues) {
     std::string updated = "untouched";
     EXPECT_FALSE(updateSettingsText("scale = 2\nvolume = loud\n", Settings(), &updated));
     EXPECT_EQ(updated, "untouched");
+}
+
+// In the [keys] and [pad] tables a fault is its action's alone: one warning naming the file and
+// the line, that action at its default, and the rest of the file applied.
+TEST(Settings, ABindingAtFaultKeepsItsDefaultAndTheRestApplies) {
+    constexpr int32_t keyA = 4;
+    constexpr int32_t keyZ = 29;
+    constexpr int32_t buttonX = 2;
+    struct Case {
+        const char* text;
+        const char* warning;  // the warning's start, empty for none
+        InputAction action;   // the action to check, and its key (or button) then
+        bool pad;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"[keys]\nfire = \"Z\"\n", "", InputAction::Fire, false, keyZ},
+        {"[keys]\nfire = \"z\"\n", "", InputAction::Fire, false, keyZ},
+        {"[keys]\nfire = \"No such key\"\nleft = \"A\"\n", "warning: s.toml:3: no key",
+         InputAction::Left, false, keyA},
+        {"[keys]\nfire = \"No such key\"\n", "warning: s.toml:3: no key", InputAction::Fire, false,
+         scancodeSpace},
+        {"[keys]\nleft = \"Z\"\nfire = \"Z\"\n", "warning: s.toml:4: 'fire' is bound",
+         InputAction::Fire, false, scancodeSpace},
+        {"[keys]\nfire = \"Z\"\nleft = \"Z\"\n", "warning: s.toml:4: 'left' is bound",
+         InputAction::Fire, false, keyZ},
+        {"[keys]\nleft = \"Space\"\n", "warning: s.toml:3: 'left' is bound", InputAction::Left,
+         false, scancodeLeft},
+        {"[keys]\nleft = \"Space\"\nfire = \"Left\"\n", "", InputAction::Left, false,
+         scancodeSpace},
+        {"[keys]\nfire = \"Escape\"\n", "warning: s.toml:3: no key", InputAction::Fire, false,
+         scancodeSpace},
+        {"[keys]\nfire = 3\n", "warning: s.toml:3: no key", InputAction::Fire, false,
+         scancodeSpace},
+        {"[keys]\njump = \"J\"\nfire = \"Z\"\n", "warning: s.toml:3: unknown action",
+         InputAction::Fire, false, keyZ},
+        {"[pad]\nfire = \"x\"\n", "", InputAction::Fire, true, buttonX},
+        {"[pad]\npause = \"x\"\n", "", InputAction::Pause, true, buttonX},
+        {"[pad]\nfire = \"start\"\n", "warning: s.toml:3: 'fire' is bound", InputAction::Fire, true,
+         InputBindings::padButtonA},
+        {"[pad]\nfire = \"Space\"\n", "warning: s.toml:3: no pad button", InputAction::Fire, true,
+         InputBindings::padButtonA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = std::string("volume = 50\n") + c.text;
+        Settings settings;
+        std::ostringstream warnings;
+        ASSERT_TRUE(readSettings(text, "s.toml", settings, warnings));
+        EXPECT_EQ(settings.volume, 50) << "the rest of the file applies";
+        const InputBindings& bindings = c.pad ? settings.pad : settings.keys;
+        EXPECT_EQ(bindings.codeOf(c.action), c.code);
+        if (*c.warning == '\0') {
+            EXPECT_EQ(warnings.str(), "");
+        } else {
+            const std::string warning = warnings.str();
+            EXPECT_EQ(warning.rfind(c.warning, 0), 0u) << warning;
+            EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+        }
+    }
+    // A table that is no table is a broken file.
+    Settings settings;
+    std::ostringstream warnings;
+    EXPECT_FALSE(readSettings("volume = 50\nkeys = 5\n", "s.toml", settings, warnings));
+    EXPECT_EQ(settings.volume, 100);
+    EXPECT_EQ(warnings.str().rfind("warning: s.toml:2: 'keys' must be a table", 0), 0u)
+        << warnings.str();
+}
+
+// Updating edits the tables in place too: a changed binding where it stands, a new one under its
+// table's header or in a table added at the end, settings outside the tables above the first.
+TEST(Settings, UpdatingKeepsTheTablesInPlace) {
+    Settings zx;
+    zx.keys.bind(InputAction::Fire, 27);  // X
+    zx.volume = 50;
+    Settings leftA;
+    leftA.keys.bind(InputAction::Fire, 29);  // Z
+    leftA.keys.bind(InputAction::Left, 4);   // A
+    leftA.volume = 50;
+    Settings padB;
+    padB.pad.bind(InputAction::Fire, 1);
+    const struct {
+        const char* name;
+        std::string text;
+        Settings settings;
+        std::string expected;
+    } cases[] = {
+        {"a binding replaced", "volume = 40\n[keys] # mine\nfire = \"Z\"\n", zx,
+         "volume = 50\n[keys] # mine\nfire = \"X\"\n"},
+        {"a binding added under its header, a setting above the table", "[keys]\nfire = \"Z\"\n",
+         leftA, "volume = 50\n[keys]\nleft = \"A\"\nfire = \"Z\"\n"},
+        {"a table added at the end", "volume = 100\n", padB,
+         "volume = 100\n\n[pad]\nfire = \"b\"\n"},
+        {"a name at fault left as it is", "[keys]\nfire = \"Nope\"\n", Settings(),
+         "[keys]\nfire = \"Nope\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string updated = "untouched";
+        ASSERT_TRUE(updateSettingsText(c.text, c.settings, &updated));
+        EXPECT_EQ(updated, c.expected);
+        Settings read;
+        std::ostringstream warnings;
+        EXPECT_TRUE(readSettings(updated, "u", read, warnings));
+        expectSameSettings(read, c.settings);
+    }
 }
 
 // A settings file that is a symbolic link (to a file kept with the player's other dotfiles, say)

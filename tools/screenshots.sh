@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Takes screenshots of the real program under Xvfb: the title screen, a moment of play and a
-# moment later, paused, as title.png, play.png and paused.png; and the banner between two waves
+# moment later, paused, then the options and the controls menus opened from the pause menu, as
+# title.png, play.png, paused.png, options.png and controls.png; and the banner between two waves
 # as wave.png, from the golden replay of a cleared wave shown in a window (about a minute and a
-# half in). They go in the output folder, by default a new temporary one (printed at the end). The README's pictures in tools/screenshots/ change only
+# half in). They go in the output folder, by default a new temporary one (printed at the end).
+# The README's pictures in tools/screenshots/ change only
 # when that folder is named. Run from anywhere after a build, e.g.
 #   bash tools/screenshots.sh build/zorvane                     # into a temporary folder
 #   bash tools/screenshots.sh build/zorvane tools/screenshots   # replaces the README's pictures
@@ -45,6 +47,26 @@ xdotool key --window "$window" p
 sleep 0.5
 screenshot "$window" paused
 cp "$scratch/paused.png" "$output/paused.png"
+# The pause menu's "Options", then down to the controls.
+for key in Down Return; do
+    xdotool key --window "$window" "$key"
+    sleep 0.2
+done
+sleep 0.3
+screenshot "$window" options
+cp "$scratch/options.png" "$output/options.png"
+for key in Up Up Return; do
+    xdotool key --window "$window" "$key"
+    sleep 0.2
+done
+sleep 0.3
+screenshot "$window" controls
+cp "$scratch/controls.png" "$output/controls.png"
+# Back to the pause menu, where Escape quits.
+for key in Escape Escape; do
+    xdotool key --window "$window" "$key"
+    sleep 0.2
+done
 xdotool keydown --window "$window" Escape
 wait_for_exit 10
 xdotool keyup Escape
@@ -70,4 +92,4 @@ cp "$scratch/wave.png" "$output/wave.png"
 xdotool keydown --window "$window" Escape
 wait_for_exit 10
 xdotool keyup Escape
-echo "wrote title.png, play.png, paused.png and wave.png in $output"
+echo "wrote title.png, play.png, paused.png, options.png, controls.png and wave.png in $output"

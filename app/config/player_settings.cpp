@@ -1,18 +1,45 @@
 #include "app/config/player_settings.h"
 
+static_assert(PlayerOptions::volumeLimit == maxVolume, "the menus' volumes are the settings'");
+
 void PlayerSettings::load(const Options& options, std::ostream& warnings) {
     path = settingsPath();
     kept = !path.empty() && loadSettings(path, saved, warnings);
     run = options.applyTo(saved);
 }
 
+PlayerOptions PlayerSettings::playerOptions() const {
+    PlayerOptions options;
+    options.volume = run.volume;
+    options.musicVolume = run.musicVolume;
+    options.fullScreen = run.fullscreen;
+    options.integerScale = run.integerScale;
+    options.smooth = run.smooth;
+    options.fireWhileHeld = run.fireWhileHeld;
+    options.keys = run.keys;
+    options.pad = run.pad;
+    return options;
+}
+
 Settings PlayerSettings::withChoices(const LastingChoices& choices) const {
+    // Only what differs from this run is the player's choice: an option given for one run stays
+    // out of the file unless the player changed it again.
+    const auto keepChanged = [](auto& into, const auto& choice, const auto& runs) {
+        if (choice != runs) into = choice;
+    };
+    const PlayerOptions& chosen = choices.options;
     Settings changed = saved;
-    if (choices.fullScreen != run.fullscreen) changed.fullscreen = choices.fullScreen;
-    if (!choices.difficulty.empty() && choices.difficulty != run.difficulty) {
-        changed.difficulty = choices.difficulty;
-    }
-    if (choices.muted != run.muted) changed.muted = choices.muted;
+    keepChanged(changed.fullscreen, chosen.fullScreen, run.fullscreen);
+    if (!choices.difficulty.empty())
+        keepChanged(changed.difficulty, choices.difficulty, run.difficulty);
+    keepChanged(changed.muted, choices.muted, run.muted);
+    keepChanged(changed.volume, chosen.volume, run.volume);
+    keepChanged(changed.musicVolume, chosen.musicVolume, run.musicVolume);
+    keepChanged(changed.integerScale, chosen.integerScale, run.integerScale);
+    keepChanged(changed.smooth, chosen.smooth, run.smooth);
+    keepChanged(changed.fireWhileHeld, chosen.fireWhileHeld, run.fireWhileHeld);
+    keepChanged(changed.keys, chosen.keys, run.keys);
+    keepChanged(changed.pad, chosen.pad, run.pad);
     return changed;
 }
 

@@ -1,7 +1,8 @@
 // PlayerSettings: the settings file as one run uses it: read at the start, with the command
-// line's options on top for this run, and the player's lasting choices written back at the end.
-// What the player changes while playing is a lasting choice (the options last for one run): full
-// screen, the difficulty chosen on the title screen (not a shown replay's), muting with M.
+// line's options on top for this run, and the player's lasting choices written back. What the
+// player changes while playing is a lasting choice (the options last for one run): full screen,
+// the difficulty chosen on the title screen (not a shown replay's), muting with M, and whatever
+// the options and controls menus change.
 #pragma once
 
 #include <iosfwd>
@@ -9,11 +10,12 @@
 
 #include "app/config/options.h"
 #include "app/config/settings.h"
+#include "session/player_options.h"
 
 struct LastingChoices {
-    bool fullScreen;
     std::string difficulty;  // empty: none was chosen (a replay was shown)
     bool muted;
+    PlayerOptions options;
 };
 
 class PlayerSettings {
@@ -26,6 +28,8 @@ public:
     // Reads the file; a broken one is reported to warnings and left as it is.
     void load(const Options& options, std::ostream& warnings);
 
+    // The session's options as this run's settings set them.
+    PlayerOptions playerOptions() const;
     // The file's settings with the choices that differ from this run's on top.
     Settings withChoices(const LastingChoices& choices) const;
     // Writes the file when a choice changed it; a broken file is never written.

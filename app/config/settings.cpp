@@ -1,5 +1,6 @@
 #include "app/config/settings.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/config/binding_table.h"
 #include "app/config/setting_field.h"
 #include "platform/atomic_file.h"
 #include "platform/bounded_read.h"
@@ -194,6 +196,76 @@ std::string readValue(const std::string& key, const Document& value, Settings& s
     return std::string();
 }
 
+const BindingTable* tableNamed(const std::string& key) {
+    for (const BindingTable& table : bindingTables()) {
+        if (key == table.name) return &table;
+    }
+    return nullptr;
+}
+
+bool actionNamed(const std::string& name, InputAction* action) {
+    for (InputAction candidate : allInputActions) {
+        if (name == inputActionName(candidate)) {
+            *action = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void warnBinding(std::ostream& warnings, const std::string& fileName, unsigned line,
+                 const std::string& message) {
+    warnings << "warning: " << fileName << ':' << (line == 0 ? 1 : line) << ": " << message << '\n';
+}
+
+// Reads a [keys] or [pad] table into settings; each faulty entry is warned about and its action
+// keeps its default. Of two actions given the same code, the one written later keeps its default;
+// an action given the default code of another that keeps it does too.
+void readBindings(const BindingTable& table, const Document& entries, const std::string& fileName,
+                  Settings& settings, std::ostream& warnings) {
+    const InputBindings defaults = settings.*table.bindings;
+    InputBindings read = defaults;
+    unsigned lines[inputActionCount] = {};  // where each action was given, 0 where it was not
+    for (const auto& [key, value] : entries.as_table()) {
+        const unsigned line = static_cast<unsigned>(value.location().line());
+        InputAction action;
+        int32_t code = 0;
+        if (!actionNamed(key, &action)) {
+            warnBinding(warnings, fileName, line,
+                        "unknown action '" + key + "' in [" + table.name + "]; it is ignored");
+        } else if (!value.is_string() || !bindingCode(table, value.as_string().str, &code)) {
+            warnBinding(warnings, fileName, line,
+                        std::string(table.pad ? "no pad button" : "no key") +
+                            " of that name for '" + key + "'; it keeps its default");
+        } else {
+            read.codes[static_cast<size_t>(action)] = code;
+            lines[static_cast<size_t>(action)] = line;
+        }
+    }
+    // Each round takes back one given binding that clashes; defaults never clash among themselves.
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (size_t a = 0; a < inputActionCount && !clash; ++a) {
+            for (size_t b = a + 1; b < inputActionCount && !clash; ++b) {
+                if (read.codes[a] != read.codes[b] || read.codes[a] == InputBindings::unbound) {
+                    continue;
+                }
+                const size_t undone = lines[b] >= lines[a] ? b : a;
+                const size_t other = undone == b ? a : b;
+                warnBinding(warnings, fileName, lines[undone],
+                            std::string("'") + inputActionName(allInputActions[undone]) +
+                                "' is bound to the same as '" +
+                                inputActionName(allInputActions[other]) +
+                                "'; it keeps its default");
+                read.codes[undone] = defaults.codes[undone];
+                lines[undone] = 0;
+                clash = true;
+            }
+        }
+    }
+    settings.*table.bindings = read;
+}
+
 Document parseText(const std::string& text, const std::string& fileName) {
     std::istringstream stream(text);
     return toml::parse<toml::discard_comments, std::map, std::vector>(stream, fileName);
@@ -215,7 +287,45 @@ bool sameSettings(const Settings& read, const Settings& settings) {
     for (const SettingField& field : settingFields()) {
         if (settingText(field, read) != settingText(field, settings)) return false;
     }
+    for (const BindingTable& table : bindingTables()) {
+        if (read.*table.bindings != settings.*table.bindings) return false;
+    }
     return true;
+}
+
+// The offset of the first table's header line ("[keys]"), or the text's size when none has one:
+// the settings outside the tables are written above it. In settings every other line starting
+// with a bracket is a value's array, which no accepted file holds.
+size_t firstHeaderAt(const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t first = text.find_first_not_of(" \t", at);
+        if (first != std::string::npos && text[first] == '[') return at;
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return text.size();
+}
+
+// The offset just after the header line of the table named name ("[keys]"), or npos.
+size_t afterHeader(const std::string& text, const char* name) {
+    const std::string header = std::string("[") + name + "]";
+    for (size_t at = 0; at < text.size();) {
+        const size_t first = text.find_first_not_of(" \t", at);
+        const size_t end = text.find('\n', at);
+        if (first != std::string::npos && text.compare(first, header.size(), header) == 0) {
+            return end == std::string::npos ? std::string::npos : end + 1;
+        }
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return std::string::npos;
+}
+
+// A binding's line as the file writes it: fire = "Space".
+std::string bindingLine(const BindingTable& table, InputAction action, const Settings& settings) {
+    return std::string(inputActionName(action)) + " = " +
+           toml::format(Document(bindingName(table, (settings.*table.bindings).codeOf(action))));
 }
 
 // Linux's own bound on the links one path may go through.
@@ -262,8 +372,51 @@ const std::vector<SettingField>& settingFields() {
         flagField("muted", &Settings::muted),
         numberField("volume", &Settings::volume, 0, maxVolume),
         numberField("music_volume", &Settings::musicVolume, 0, maxVolume),
+        flagField("fire_while_held", &Settings::fireWhileHeld),
     };
     return fields;
+}
+
+const std::vector<BindingTable>& bindingTables() {
+    static const std::vector<BindingTable> tables = {
+        {"keys", &Settings::keys, false},
+        {"pad", &Settings::pad, true},
+    };
+    return tables;
+}
+
+// Longer than any of SDL's names, so that a long string is refused before SDL reads it.
+constexpr size_t maxBindingName = 32;
+
+std::string bindingName(const BindingTable& table, int32_t code) {
+    if (code == InputBindings::unbound) return std::string();
+    const char* name =
+        table.pad
+            ? SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(code))
+            : SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+    return name != nullptr ? std::string(name) : std::string();
+}
+
+bool bindingCode(const BindingTable& table, const std::string& name, int32_t* code) {
+    if (name.empty() || name.size() > maxBindingName || name.find('\0') != std::string::npos) {
+        return false;
+    }
+    int32_t found = 0;
+    if (table.pad) {
+        found = SDL_GameControllerGetButtonFromString(name.c_str());
+        if (found == SDL_CONTROLLER_BUTTON_INVALID) return false;
+    } else {
+        found = SDL_GetScancodeFromName(name.c_str());
+        // Escape stays the key that quits and goes back; Keypad Enter already is Return.
+        if (found == SDL_SCANCODE_UNKNOWN || found == SDL_SCANCODE_ESCAPE ||
+            found == SDL_SCANCODE_KP_ENTER) {
+            return false;
+        }
+    }
+    // A name must read back as itself, or the file would change each time it is written.
+    if (bindingName(table, found).empty()) return false;
+    *code = found;
+    return true;
 }
 
 std::string settingText(const SettingField& field, const Settings& settings) {
@@ -310,10 +463,24 @@ bool readSettings(const std::string& text, const std::string& fileName, Settings
     try {
         const Document document = parseText(text, fileName);
         for (const auto& [key, value] : document.as_table()) {
+            if (tableNamed(key) != nullptr) {
+                if (!value.is_table()) {
+                    warn(warnings, fileName, value.location().line(),
+                         "'" + key + "' must be a table of actions and their names");
+                    return false;
+                }
+                continue;
+            }
             const std::string complaint = readValue(key, value, read);
             if (!complaint.empty()) {
                 warn(warnings, fileName, value.location().line(), complaint);
                 return false;
+            }
+        }
+        // The tables last, so that a broken file gives its one warning and no other.
+        for (const auto& [key, value] : document.as_table()) {
+            if (const BindingTable* table = tableNamed(key)) {
+                readBindings(*table, value, fileName, read, warnings);
             }
         }
     } catch (const toml::exception& error) {
@@ -355,7 +522,17 @@ std::string formatSettings(const Settings& settings) {
         }
         values += std::string(field.key) + " = " + settingText(field, settings) + "\n";
     }
-    return "# Zorvane's settings, written by the game when they change.\n" + rules + values;
+    std::string tables;
+    for (const BindingTable& table : bindingTables()) {
+        tables += std::string("\n[") + table.name + "]\n";
+        for (InputAction action : allInputActions) {
+            if ((settings.*table.bindings).codeOf(action) == InputBindings::unbound) continue;
+            tables += bindingLine(table, action, settings) + "\n";
+        }
+    }
+    return "# Zorvane's settings, written by the game when they change.\n" + rules +
+           "# [keys] and [pad]: each action's key or pad button, as SDL names them\n" + values +
+           tables;
 }
 
 bool updateSettingsText(const std::string& text, const Settings& settings, std::string* updated) {
@@ -391,6 +568,46 @@ bool updateSettingsText(const std::string& text, const Settings& settings, std::
             if (at + where.region() <= text.size()) changes.push_back({at, where.region(), value});
         }
     }
+    // Settings outside the tables go above the first table, or they would land in it.
+    const size_t headerAt = firstHeaderAt(text);
+    std::string atEnd;
+    if (headerAt < text.size()) {
+        if (!added.empty()) changes.push_back({headerAt, 0, added});
+    } else {
+        atEnd = added;
+    }
+    for (const BindingTable& table : bindingTables()) {
+        const auto found = document.as_table().find(table.name);
+        const InputBindings& wanted = settings.*table.bindings;
+        const InputBindings defaults = (Settings().*table.bindings);
+        std::string lines;
+        for (InputAction action : allInputActions) {
+            const int32_t code = wanted.codeOf(action);
+            const bool inText = found != document.as_table().end() && found->second.is_table() &&
+                                found->second.as_table().count(inputActionName(action)) != 0;
+            if (inText) {
+                if (code == (written.*table.bindings).codeOf(action)) continue;
+                const Document& value = found->second.as_table().at(inputActionName(action));
+                const toml::source_location where = value.location();
+                const size_t at = lineStart(text, where.line()) + where.column() - 1;
+                // An unbound action has no name to write: the check below writes afresh.
+                const std::string name = bindingName(table, code);
+                if (at + where.region() <= text.size() && !name.empty()) {
+                    changes.push_back({at, where.region(), toml::format(Document(name))});
+                }
+            } else if (code != defaults.codeOf(action) && code != InputBindings::unbound) {
+                lines += bindingLine(table, action, settings) + newline;
+            }
+        }
+        if (lines.empty()) continue;
+        const size_t after = afterHeader(text, table.name);
+        if (found != document.as_table().end() && after != std::string::npos) {
+            changes.push_back({after, 0, lines});
+        } else {
+            atEnd += newline + "[" + table.name + "]" + newline + lines;
+        }
+    }
+    added = atEnd;
     // From the end of the text back, so that each change leaves the places of the others.
     std::sort(changes.begin(), changes.end(),
               [](const Change& a, const Change& b) { return a.at > b.at; });

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "session/input_bindings.h"
+
 struct Settings {
     bool fullscreen = false;
     // Whole multiple of 800x600 for the first window; 0 picks the largest that fits the display.
@@ -25,6 +27,11 @@ struct Settings {
     bool muted = false;
     int volume = 100;
     int musicVolume = 100;
+    // Holding fire fires again as soon as the ship's bullet is gone.
+    bool fireWhileHeld = false;
+    // The [keys] and [pad] tables: each action's key and pad button, by SDL's names in the file.
+    InputBindings keys = InputBindings::keyboardDefaults();
+    InputBindings pad = InputBindings::padDefaults();
 };
 
 // Bounds of the values the settings file and the command line accept.
@@ -39,7 +46,10 @@ std::string settingsPath();
 // Reads settings from TOML text; fileName names the file in warnings. Keys that are missing keep
 // their defaults. When the text is broken in any way (bad syntax, a value of the wrong type or
 // out of range, an unknown key, too long, nested too deep), writes one warning naming the file
-// and the line to warnings and returns false with settings left at their defaults.
+// and the line to warnings and returns false with settings left at their defaults. In the [keys]
+// and [pad] tables a fault is the action's alone (a name SDL does not know, a key or button
+// bound to two actions, an unknown action): one warning naming the file and the line, and the
+// action keeps its default while the rest of the file applies (returns true).
 bool readSettings(const std::string& text, const std::string& fileName, Settings& settings,
                   std::ostream& warnings);
 

@@ -275,6 +275,31 @@ bool Display::presentScaledItself(const Canvas& frame,
     return true;
 }
 
+void Display::setIntegerScale(bool on) {
+    integerScale = on;
+    if (scalesItself) {
+        // The output texture is fitted again, with its bars, on the next frame.
+        if (outputTexture != nullptr) SDL_DestroyTexture(outputTexture);
+        outputTexture = nullptr;
+        scaler = NearestScaler();
+    } else {
+        SDL_RenderSetIntegerScale(renderer, on ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
+void Display::setSmooth(bool on) {
+    if (texture != nullptr) {
+        SDL_SetTextureScaleMode(texture, on ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    const bool itself = outputKeepsFrames && !on;
+    if (itself != scalesItself) {
+        if (outputTexture != nullptr) SDL_DestroyTexture(outputTexture);
+        outputTexture = nullptr;
+        scaler = NearestScaler();
+        chooseScaling(itself);
+    }
+}
+
 void Display::toggleFullScreen() {
     if (SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         return;

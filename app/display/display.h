@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "session/frame_overlay.h"
-#include "app/display/nearest_scaler.h"
 #include "app/config/settings.h"
+#include "app/display/nearest_scaler.h"
 #include "render/canvas.h"
+#include "session/frame_overlay.h"
 
 class Display {
 public:
@@ -73,6 +73,13 @@ public:
     // Copies the frame (width x height), lets each overlay draw over the copy in the order given,
     // and shows it scaled to the window. The frame itself is only read.
     void present(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays = {});
+
+    // Keeps the picture to whole multiples of its size, or lets it fill what it can, from the next
+    // frame on.
+    void setIntegerScale(bool on);
+    // Filters the scaled picture, or repeats its pixels, from the next frame on. With the software
+    // renderer, sharp pixels are scaled by the display itself, as open() chooses.
+    void setSmooth(bool on);
 
     // Switches between the window and desktop full screen; the pointer hides in full screen.
     // When the switch fails, nothing changes.

@@ -1,6 +1,6 @@
 // DesktopKeys: the key target the event pump feeds (see pumpEvents). F11 and Alt+Return switch
-// the display between the window and full screen and go no further; every other key goes to the
-// session.
+// the display between the window and full screen and go no further; every other key, and every
+// pad's key and button, goes to the session.
 #pragma once
 
 #include <SDL.h>
@@ -25,4 +25,8 @@ struct DesktopKeys {
     void keyUp(int32_t scancode) {
         if (scancode != SDL_SCANCODE_F11) session.keyUp(scancode);
     }
+    void padKeyDown(int32_t scancode) { session.padKeyDown(scancode); }
+    void padKeyUp(int32_t scancode) { session.padKeyUp(scancode); }
+    bool padButtonDown(int32_t button) { return session.padButtonDown(button); }
+    bool escapeGoesBack() const { return session.escapeGoesBack(); }
 };

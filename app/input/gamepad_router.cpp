@@ -15,6 +15,10 @@ enum Input : uint32_t {
     stickLeft = 1u << 2,
     stickRight = 1u << 3,
     southButton = 1u << 4,
+    // The stick pushed up or down: a menu's Up or Down once as it goes past the dead zone; these
+    // hold no key, so nothing is let go when they are.
+    stickUp = 1u << 5,
+    stickDown = 1u << 6,
 };
 
 int32_t keyOf(uint32_t input) {
@@ -58,18 +62,30 @@ uint32_t keyboardBit(int32_t scancode) {
     }
 }
 
-uint32_t buttonInput(uint8_t button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+// The input a bound action holds, 0 for the ones that are pressed and released at once.
+uint32_t actionInput(InputAction action) {
+    switch (action) {
+        case InputAction::Left:
             return dpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        case InputAction::Right:
             return dpadRight;
-        case SDL_CONTROLLER_BUTTON_A:
+        case InputAction::Fire:
             return southButton;
         default:
             return 0;
     }
 }
+
+// The menus' keys, as SDL numbers them: the arrows up and down, and Escape.
+constexpr int32_t menuUpKey = SDL_SCANCODE_UP;
+constexpr int32_t menuDownKey = SDL_SCANCODE_DOWN;
+constexpr int32_t menuBackKey = SDL_SCANCODE_ESCAPE;
+
+static_assert(InputBindings::padButtonA == SDL_CONTROLLER_BUTTON_A &&
+                  InputBindings::padButtonStart == SDL_CONTROLLER_BUTTON_START &&
+                  InputBindings::padButtonDpadLeft == SDL_CONTROLLER_BUTTON_DPAD_LEFT &&
+                  InputBindings::padButtonDpadRight == SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+              "the session's default buttons are SDL's");
 
 uint32_t stickInput(int value) {
     if (value < -GamepadRouter::stickDeadZone) return stickLeft;
@@ -88,7 +104,19 @@ bool shipAliveInPlay(const Game& game) {
 
 }  // namespace
 
-GamepadRouter::GamepadRouter(const Game* game) : game(game), paused(nullptr), keyboardHeld(0) {}
+GamepadRouter::GamepadRouter(const Game* game)
+    : game(game), paused(nullptr), buttons(nullptr), keys(nullptr), keyboardHeld(0) {}
+
+bool GamepadRouter::buttonAction(uint8_t button, InputAction* action) const {
+    const InputBindings bindings = buttons != nullptr ? *buttons : InputBindings::padDefaults();
+    return bindings.actionOf(button, action);
+}
+
+int32_t GamepadRouter::keyboardGameKey(int32_t scancode) const {
+    const InputBindings bindings = keys != nullptr ? *keys : InputBindings::keyboardDefaults();
+    InputAction action;
+    return bindings.actionOf(scancode, &action) ? gameScancodeOf(action) : scancode;
+}
 
 GamepadRouter::Routed GamepadRouter::route(const SDL_Event& event) {
     Routed routed{};
@@ -104,21 +132,50 @@ GamepadRouter::Routed GamepadRouter::route(const SDL_Event& event) {
             Pad* pad = find(event.cbutton.which);
             if (pad == nullptr) break;
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            if (const uint32_t input = buttonInput(event.cbutton.button)) {
+            const uint8_t button = event.cbutton.button;
+            InputAction action;
+            const bool bound = buttonAction(button, &action);
+            if (const uint32_t input = bound ? actionInput(action) : 0) {
                 if (down) {
                     press(*pad, input, routed);
                 } else {
                     release(*pad, input, routed);
                 }
-            } else if (down && event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+            } else if (!down) {
+                break;
+            } else if (bound && action == InputAction::Start) {
                 pressStart(routed);
-            } else if (down && event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+            } else if (bound && action == InputAction::Pause) {
+                add(routed, true, scancodeP);
+                add(routed, false, scancodeP);
+            } else if (button == SDL_CONTROLLER_BUTTON_BACK) {
                 routed.quit = !game->started;
+            } else if (const int32_t key = button == SDL_CONTROLLER_BUTTON_DPAD_UP     ? menuUpKey
+                                           : button == SDL_CONTROLLER_BUTTON_DPAD_DOWN ? menuDownKey
+                                           : button == SDL_CONTROLLER_BUTTON_B         ? menuBackKey
+                                                                                       : 0) {
+                add(routed, true, key);
+                add(routed, false, key);
             }
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
             Pad* pad = find(event.caxis.which);
+            if (pad != nullptr && event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                // SDL's y grows downwards.
+                const uint32_t was = pad->held & (stickUp | stickDown);
+                const int value = event.caxis.value;
+                const uint32_t now = value < -stickDeadZone  ? static_cast<uint32_t>(stickUp)
+                                     : value > stickDeadZone ? static_cast<uint32_t>(stickDown)
+                                                             : 0u;
+                pad->held = (pad->held & ~was) | now;
+                if (now != was && now != 0) {
+                    const int32_t key = now == stickUp ? menuUpKey : menuDownKey;
+                    add(routed, true, key);
+                    add(routed, false, key);
+                }
+                break;
+            }
             if (pad == nullptr || event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) break;
             const uint32_t was = pad->held & (stickLeft | stickRight);
             const uint32_t now = stickInput(event.caxis.value);
@@ -134,12 +191,13 @@ GamepadRouter::Routed GamepadRouter::route(const SDL_Event& event) {
 }
 
 void GamepadRouter::keyboardDown(int32_t scancode) {
-    keyboardHeld |= keyboardBit(scancode);
+    keyboardHeld |= keyboardBit(keyboardGameKey(scancode));
 }
 
 bool GamepadRouter::keyboardUpReaches(int32_t scancode) {
-    keyboardHeld &= ~keyboardBit(scancode);
-    return !heldElsewhere(scancode);
+    const int32_t key = keyboardGameKey(scancode);
+    keyboardHeld &= ~keyboardBit(key);
+    return !heldElsewhere(key);
 }
 
 void GamepadRouter::closeAll() {

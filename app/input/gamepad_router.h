@@ -1,15 +1,20 @@
 // GamepadRouter: turns game controllers into the keys the game already knows, for the key target
-// the keyboard feeds. The D-pad and the left stick are Left and Right, the south button is Space,
-// Start is Return (or P, which pauses and resumes, while the ship is alive in play or the game is
-// paused) and Back quits on the title screen. It opens controllers as they are plugged in and
-// closes them as they go, and it merges them with the keyboard: a key is released only when nothing
-// holds it any more. It owns the open controllers.
+// the keyboard feeds. The buttons bound to left and right (the D-pad's by default) and the left
+// stick are Left and Right, the one bound to fire (the south button) is Space, the one bound to
+// start (Start) is Return (or P, which pauses and resumes, while the ship is alive in play or the
+// game is paused), one bound to pause is P, and Back quits on the title screen. For the menus the
+// D-pad's up and down (and the left stick pushed up or down) are the arrows Up and Down, pressed
+// and released at once, and the east button (B) is Escape. It opens
+// controllers as they are plugged in and closes them as they go, and it merges them with the
+// keyboard: a key is released only when nothing holds it any more. It owns the open controllers.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "session/input_bindings.h"
 
 class Game;
 
@@ -39,8 +44,12 @@ public:
         uint32_t held;
     };
 
-    const Game* game;       // not owned; read at each press of Start or Back
-    const bool* paused;     // not owned; the program's pause, null where nothing pauses
+    const Game* game;    // not owned; read at each press of Start or Back
+    const bool* paused;  // not owned; the program's pause, null where nothing pauses
+    // Not owned; the pad's buttons and the keyboard's keys for each action, read at each event.
+    // Null: the defaults.
+    const InputBindings* buttons;
+    const InputBindings* keys;
     std::vector<Pad> pads;  // the open controllers
     uint32_t keyboardHeld;  // Left, Right and Space as the keyboard holds them, as Input bits
 
@@ -67,6 +76,10 @@ private:
     void press(Pad& pad, uint32_t input, Routed& routed);
     void release(Pad& pad, uint32_t input, Routed& routed);
     void pressStart(Routed& routed) const;
+    // The action the button is bound to; false when none is.
+    bool buttonAction(uint8_t button, InputAction* action) const;
+    // The game's key the keyboard's key stands for through its binding, or the key itself.
+    int32_t keyboardGameKey(int32_t scancode) const;
     bool heldElsewhere(int32_t scancode) const;
     Pad* find(SDL_JoystickID id);
 };

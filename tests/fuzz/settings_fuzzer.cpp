@@ -1,10 +1,12 @@
 // Fuzzes the settings reader and the updating of a settings text with arbitrary file contents:
-// neither may crash. The reader either accepts the text quietly with every value within the
-// bounds the settings' table gives, or refuses it with exactly one warning line that names the
-// file and leaves every setting at its default. Accepted settings read back the same from their
-// formatted text; the accepted text updated with its own values stays as it is, and updated with
-// other values reads back as those. Every check goes through the table, so a new setting is
-// fuzzed as soon as it has a row there.
+// neither may crash. The reader either accepts the text with every value within the bounds the
+// settings' table gives and every binding of the [keys] and [pad] tables named and used once
+// (warning only, one line each naming the file, about bindings it left at their defaults), or
+// refuses it with exactly one warning line that names the file and leaves every setting at its
+// default. Accepted settings read back the same from their formatted text; the accepted text
+// updated with its own values stays as it is, and updated with other values (other bindings
+// included) reads back as those. Every check goes through the tables, so a new setting is fuzzed
+// as soon as it has a row there.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,15 +15,38 @@
 #include <sstream>
 #include <string>
 
+#include "app/config/binding_table.h"
 #include "app/config/setting_field.h"
 #include "app/config/settings.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const SettingField* field = nullptr) {
-    std::fprintf(stderr, "settings fuzzer: %s%s%s\n", what, field ? ": " : "",
-                 field ? field->key : "");
+[[noreturn]] void fail(const char* what, const char* key = nullptr) {
+    std::fprintf(stderr, "settings fuzzer: %s%s%s\n", what, key ? ": " : "", key ? key : "");
     std::abort();
+}
+
+// Every bound code has SDL's name and no two actions share one.
+bool bindingsSound(const BindingTable& table, const InputBindings& bindings) {
+    for (size_t a = 0; a < inputActionCount; ++a) {
+        if (bindings.codes[a] == InputBindings::unbound) continue;
+        if (bindingName(table, bindings.codes[a]).empty()) return false;
+        for (size_t b = a + 1; b < inputActionCount; ++b) {
+            if (bindings.codes[a] == bindings.codes[b]) return false;
+        }
+    }
+    return true;
+}
+
+// Every line of the warnings names the file.
+bool warningsNameTheFile(const std::string& warnings, const std::string& lead) {
+    for (size_t at = 0; at < warnings.size();) {
+        if (warnings.compare(at, lead.size(), lead) != 0) return false;
+        const size_t end = warnings.find('\n', at);
+        if (end == std::string::npos) return false;
+        at = end + 1;
+    }
+    return true;
 }
 
 bool inBounds(const SettingField& field, const Settings& settings) {
@@ -37,10 +62,13 @@ bool inBounds(const SettingField& field, const Settings& settings) {
     return false;
 }
 
-// The first field whose value differs between a and b, or nullptr.
-const SettingField* firstDifference(const Settings& a, const Settings& b) {
+// The key of the first field or table whose value differs between a and b, or nullptr.
+const char* firstDifference(const Settings& a, const Settings& b) {
     for (const SettingField& field : settingFields()) {
-        if (settingText(field, a) != settingText(field, b)) return &field;
+        if (settingText(field, a) != settingText(field, b)) return field.key;
+    }
+    for (const BindingTable& table : bindingTables()) {
+        if (a.*table.bindings != b.*table.bindings) return table.name;
     }
     return nullptr;
 }
@@ -66,14 +94,24 @@ Settings otherValues(const Settings& settings) {
             }
         }
     }
+    // Fire gets another key and another button (the one bound to it gets fire's, in exchange).
+    constexpr int32_t keyZ = 29;
+    constexpr int32_t keyX = 27;
+    constexpr int32_t buttonX = 2;
+    constexpr int32_t buttonY = 3;
+    other.keys.bind(InputAction::Fire,
+                    settings.keys.codeOf(InputAction::Fire) == keyZ ? keyX : keyZ);
+    other.pad.bind(InputAction::Fire,
+                   settings.pad.codeOf(InputAction::Fire) == buttonX ? buttonY : buttonX);
     return other;
 }
 
-// Reads text that must be accepted; returns what it holds.
-Settings readAccepted(const std::string& text, const char* what) {
+// Reads text that must be accepted (quietly, when quiet); returns what it holds.
+Settings readAccepted(const std::string& text, const char* what, bool quiet) {
     Settings read;
     std::ostringstream warnings;
-    if (!readSettings(text, "again.toml", read, warnings) || !warnings.str().empty()) fail(what);
+    if (!readSettings(text, "again.toml", read, warnings)) fail(what);
+    if (quiet && !warnings.str().empty()) fail(what);
     return read;
 }
 
@@ -89,30 +127,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!accepted) {
         if (warning.rfind("warning: fuzz.toml:", 0) != 0) fail("warning names no file");
         if (warning.find('\n') != warning.size() - 1) fail("warning is not one line");
-        if (const SettingField* field = firstDifference(settings, Settings())) {
-            fail("refused settings are not the defaults", field);
+        if (const char* key = firstDifference(settings, Settings())) {
+            fail("refused settings are not the defaults", key);
         }
         if (updateSettingsText(text, Settings(), &updated) || updated != "untouched") {
             fail("a refused text was updated");
         }
         return 0;
     }
-    if (!warning.empty()) fail("a warning for accepted settings");
-    for (const SettingField& field : settingFields()) {
-        if (!inBounds(field, settings)) fail("a value out of bounds accepted", &field);
+    if (!warningsNameTheFile(warning, "warning: fuzz.toml:")) {
+        fail("a warning for accepted settings names no file");
     }
-    if (const SettingField* field = firstDifference(
-            readAccepted(formatSettings(settings), "formatted settings refused"), settings)) {
-        fail("formatted settings read back otherwise", field);
+    for (const SettingField& field : settingFields()) {
+        if (!inBounds(field, settings)) fail("a value out of bounds accepted", field.key);
+    }
+    for (const BindingTable& table : bindingTables()) {
+        if (!bindingsSound(table, settings.*table.bindings)) {
+            fail("a binding unnamed or used twice accepted", table.name);
+        }
+    }
+    if (const char* key = firstDifference(
+            readAccepted(formatSettings(settings), "formatted settings refused", true), settings)) {
+        fail("formatted settings read back otherwise", key);
     }
     if (!updateSettingsText(text, settings, &updated) || updated != text) {
         fail("updating with the same values changed the text");
     }
     const Settings other = otherValues(settings);
     if (!updateSettingsText(text, other, &updated)) fail("an accepted text was not updated");
-    if (const SettingField* field =
-            firstDifference(readAccepted(updated, "updated text refused"), other)) {
-        fail("updated text reads back otherwise", field);
+    // The player's faulty bindings stay in the text, warned about again.
+    if (const char* key =
+            firstDifference(readAccepted(updated, "updated text refused", false), other)) {
+        fail("updated text reads back otherwise", key);
     }
     return 0;
 }

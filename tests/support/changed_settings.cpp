@@ -12,6 +12,9 @@ Settings changedSettings() {
     settings.muted = true;
     settings.volume = 35;
     settings.musicVolume = 20;
+    settings.fireWhileHeld = true;
+    settings.keys.bind(InputAction::Fire, changedFireKey);
+    settings.pad.bind(InputAction::Fire, changedFireButton);
     return settings;
 }
 
@@ -24,4 +27,11 @@ void expectSameSettings(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.muted, expected.muted);
     EXPECT_EQ(actual.volume, expected.volume);
     EXPECT_EQ(actual.musicVolume, expected.musicVolume);
+    EXPECT_EQ(actual.fireWhileHeld, expected.fireWhileHeld);
+    for (InputAction action : allInputActions) {
+        EXPECT_EQ(actual.keys.codeOf(action), expected.keys.codeOf(action))
+            << "key for " << inputActionName(action);
+        EXPECT_EQ(actual.pad.codeOf(action), expected.pad.codeOf(action))
+            << "button for " << inputActionName(action);
+    }
 }

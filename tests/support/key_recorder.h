@@ -28,6 +28,11 @@ struct KeyRecorder {
         seen.push_back({false, scancode});
         if (game != nullptr) game->keyUp(scancode);
     }
+    // A pad's keys are recorded as the keyboard's; no binding ever waits, no menu takes Escape.
+    void padKeyDown(int32_t scancode) { keyDown(scancode); }
+    void padKeyUp(int32_t scancode) { keyUp(scancode); }
+    bool padButtonDown(int32_t) { return false; }
+    bool escapeGoesBack() const { return false; }
 };
 
 inline std::ostream& operator<<(std::ostream& out, const KeyRecorder::Event& key) {

@@ -1,0 +1,35 @@
+#include "session/input_bindings.h"
+
+#include "game/keys.h"
+
+InputBindings InputBindings::keyboardDefaults() {
+    return {{scancodeLeft, scancodeRight, scancodeSpace, scancodeReturn, scancodeP}};
+}
+
+InputBindings InputBindings::padDefaults() {
+    return {{padButtonDpadLeft, padButtonDpadRight, padButtonA, padButtonStart, unbound}};
+}
+
+bool InputBindings::actionOf(int32_t code, InputAction* action) const {
+    if (code == unbound) return false;
+    for (InputAction candidate : allInputActions) {
+        if (codeOf(candidate) == code) {
+            *action = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void InputBindings::bind(InputAction action, int32_t code) {
+    InputAction other;
+    if (actionOf(code, &other)) codes[static_cast<size_t>(other)] = codeOf(action);
+    codes[static_cast<size_t>(action)] = code;
+}
+
+bool InputBindings::operator==(const InputBindings& other) const {
+    for (size_t i = 0; i < inputActionCount; ++i) {
+        if (codes[i] != other.codes[i]) return false;
+    }
+    return true;
+}

@@ -1,0 +1,35 @@
+// InputBindings: which key (or pad button) each action is bound to, by the front end's number for
+// it (SDL's scancodes for keys, SDL's button numbers for pads), with the swap that keeps every
+// code bound to one action at most. An action may be unbound (unbound), as a pad's pause is by
+// default: the pad's start button pauses during play.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "session/input_action.h"
+
+class InputBindings {
+public:
+    static constexpr int32_t unbound = -1;
+    // SDL's numbers for the pad's buttons bound by default (SDL_GameControllerButton).
+    static constexpr int32_t padButtonA = 0;
+    static constexpr int32_t padButtonStart = 6;
+    static constexpr int32_t padButtonDpadLeft = 13;
+    static constexpr int32_t padButtonDpadRight = 14;
+
+    int32_t codes[inputActionCount];
+
+    // Today's keys: the arrows, Space, Return and P.
+    static InputBindings keyboardDefaults();
+    // The D-pad's left and right, the south button (A) to fire, Start to start; no pause button.
+    static InputBindings padDefaults();
+
+    int32_t codeOf(InputAction action) const { return codes[static_cast<size_t>(action)]; }
+    // The action the code is bound to; false when none is.
+    bool actionOf(int32_t code, InputAction* action) const;
+    // Binds code to action; an action that had the code takes action's old one in exchange.
+    void bind(InputAction action, int32_t code);
+    bool operator==(const InputBindings& other) const;
+    bool operator!=(const InputBindings& other) const { return !(*this == other); }
+};

@@ -1,0 +1,32 @@
+// MenuItem: every line of every menu; the menu model lists which a screen holds.
+#pragma once
+
+enum class MenuItem {
+    Start,
+    Options,
+    HighScores,
+    Quit,
+    Resume,
+    QuitToTitle,
+    Difficulty,
+    Volume,
+    MusicVolume,
+    Mute,
+    FullScreen,
+    WholeNumberScaling,
+    SmoothScaling,
+    FireWhileHeld,
+    Controls,
+    KeyLeft,
+    KeyRight,
+    KeyFire,
+    KeyStart,
+    KeyPause,
+    PadLeft,
+    PadRight,
+    PadFire,
+    PadStart,
+    PadPause,
+    ResetControls,
+    Back,
+};

@@ -1,0 +1,124 @@
+// The menus as drawn over a frame: the title menu inside its band and nowhere else with its chosen
+// line marked, a listed screen over the dimmed frame, and the lines' texts with their values.
+#include "session/menu_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "session/player_options.h"
+
+namespace {
+
+constexpr int32_t width = 800;
+constexpr int32_t height = 600;
+constexpr uint32_t fill = 0xFF808080;
+
+struct Frame {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(width * height, fill);
+    uint32_t at(int32_t x, int32_t y) const { return pixels[y * width + x]; }
+    // How many pixels of rows [top, bottom) have the colour (the top byte ignored).
+    int count(int32_t top, int32_t bottom, uint32_t colour) const {
+        int n = 0;
+        for (int32_t y = top; y < bottom; ++y) {
+            for (int32_t x = 0; x < width; ++x) n += (at(x, y) & 0xFFFFFF) == colour;
+        }
+        return n;
+    }
+};
+
+struct DrawnMenu {
+    MenuModel menu;
+    MenuOverlay overlay;
+    PlayerOptions options;
+    bool muted = false;
+    bool fixed = false;
+    const char* difficulty = "normal";
+
+    DrawnMenu() {
+        overlay.model = &menu;
+        overlay.values.options = &options;
+        overlay.values.muted = &muted;
+        overlay.values.difficulty = &difficulty;
+        overlay.values.difficultyFixed = &fixed;
+    }
+};
+
+TEST(MenuOverlayTest, TheTitleMenuStaysInItsBandWithTheChosenLineMarked) {
+    DrawnMenu d;
+    d.menu.open(MenuScreen::Title);
+    d.menu.press(MenuKey::Down);  // "options" chosen
+    Frame frame;
+    d.overlay.draw(frame.pixels.data(), width, height, width);
+    const int32_t top = MenuOverlay::titleMenuTop;
+    constexpr int32_t bandBottom = 380;
+    for (int32_t y = 0; y < height; ++y) {
+        if (y >= top && y < bandBottom) continue;
+        for (int32_t x = 0; x < width; ++x) ASSERT_EQ(frame.at(x, y), fill) << x << "," << y;
+    }
+    const int32_t line = MenuOverlay::lineHeight;
+    EXPECT_EQ(frame.count(top, top + line, MenuOverlay::markColour), 0);
+    EXPECT_GT(frame.count(top, top + line, MenuOverlay::textColour), 0);
+    EXPECT_GT(frame.count(top + line, top + 2 * line, MenuOverlay::markColour), 0);
+    EXPECT_EQ(frame.count(top + line, top + 2 * line, MenuOverlay::textColour), 0);
+    EXPECT_GT(frame.count(top + 3 * line, bandBottom, MenuOverlay::textColour), 0);
+
+    // Closed, it draws nothing.
+    d.menu.close();
+    Frame untouched;
+    d.overlay.draw(untouched.pixels.data(), width, height, width);
+    EXPECT_EQ(untouched.count(0, height, fill & 0xFFFFFF), width * height);
+}
+
+TEST(MenuOverlayTest, AListedScreenDimsTheFrameUnderItsLines) {
+    DrawnMenu d;
+    d.menu.open(MenuScreen::Pause);
+    d.menu.press(MenuKey::Down);
+    d.menu.press(MenuKey::Choose);  // options
+    Frame frame;
+    d.overlay.draw(frame.pixels.data(), width, height, width);
+    EXPECT_EQ(frame.at(5, 5), 0xFF202020u) << "a quarter of the brightness, the top byte kept";
+    EXPECT_EQ(frame.at(width - 1, height - 1), 0xFF202020u);
+    const int32_t heading = MenuOverlay::headingTop;
+    EXPECT_GT(frame.count(heading, heading + 6, MenuOverlay::textColour), 0);
+    const int32_t first = MenuOverlay::listTop;
+    EXPECT_GT(frame.count(first, first + 6, MenuOverlay::markColour), 0);
+    EXPECT_EQ(frame.count(first + MenuOverlay::lineHeight, height, MenuOverlay::markColour), 0);
+}
+
+TEST(MenuOverlayTest, LinesShowTheirValues) {
+    DrawnMenu d;
+    d.options.volume = 70;
+    d.options.smooth = true;
+    d.options.keys.bind(InputAction::Fire, 29);
+    d.muted = true;
+    d.overlay.values.keyName = [](int32_t code) { return code == 29 ? "Z" : ""; };
+    const struct {
+        MenuItem item;
+        const char* text;
+    } cases[] = {
+        {MenuItem::Volume, "volume: 70"},
+        {MenuItem::MusicVolume, "music volume: 100"},
+        {MenuItem::Mute, "mute: on"},
+        {MenuItem::SmoothScaling, "smooth scaling: on"},
+        {MenuItem::FireWhileHeld, "fire while held: off"},
+        {MenuItem::Difficulty, "difficulty: normal"},
+        {MenuItem::KeyFire, "key fire: Z"},
+        {MenuItem::KeyLeft, "key left: key 80"},  // a key the front end has no name for
+        {MenuItem::PadPause, "pad pause: none"},
+        {MenuItem::QuitToTitle, "quit to title"},
+    };
+    for (const auto& c : cases) {
+        char text[MenuOverlay::lineCapacity];
+        d.overlay.describe(c.item, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+    }
+    d.fixed = true;
+    char text[MenuOverlay::lineCapacity];
+    d.overlay.describe(MenuItem::Difficulty, text, sizeof text);
+    EXPECT_STREQ(text, "difficulty: normal (change it on the title)");
+}
+
+}  // namespace
