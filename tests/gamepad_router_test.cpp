@@ -162,10 +162,14 @@ TEST_F(GamepadRouterTest, ButtonsAndTheDpadAreTheGamesKeys) {
             {button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), {leftDown}, -1.0f},
             {button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), {leftUp}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false), {rightUp}, 0.0f},
+            // Up and Down, for a name on the score table; the ship does not move.
+            {button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, true), {{true, scancodeUp}}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, false), {{false, scancodeUp}}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), {{true, scancodeDown}}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, false), {{false, scancodeDown}}, 0.0f},
             // Buttons the game has no use for.
             {button(0, SDL_CONTROLLER_BUTTON_B, true), {}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_Y, true), {}, 0.0f},
-            {button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, true), {}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true), {}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_START, false), {}, 0.0f},
         },

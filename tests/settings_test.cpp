@@ -36,7 +36,8 @@ TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
         {"scale = 16\n", scaleOnly},
         {"filter = \"smooth\"  # soft\r\ndifficulty = 'easy'\r\n", smoothEasy},
         {"fullscreen = true\nscale = 2\ninteger_scale = true\nfilter = \"smooth\"\n"
-         "difficulty = \"arcade\"\nmuted = true\nvolume = 35\nmusic_volume = 20\n",
+         "difficulty = \"arcade\"\nmuted = true\nvolume = 35\nmusic_volume = 20\n"
+         "player_name = \"A Z\"\n",
          changedSettings()},
         {"volume = 0\n", silent},
     };
@@ -74,6 +75,9 @@ TEST(Settings, RefusesABrokenFileWithTheLineAtFault) {
         {"volume = 50.0\n", "s.toml:1: "},
         {"music_volume = 101\n", "s.toml:1: "},
         {"music_volume = true\n", "s.toml:1: "},
+        {"player_name = \"ABCD\"\n", "s.toml:1: 'player_name' must be up to three"},
+        {"player_name = \"abc\"\n", "s.toml:1: "},
+        {"player_name = 12\n", "s.toml:1: "},
         {"fullscreen = true\nfulscreen = true\n", "s.toml:2: "},
         {"fullscreen = true\nfullscreen = false\n", "s.toml:2: "},
         {"[display]\nscale = 2\n", "s.toml:1: "},
@@ -196,7 +200,7 @@ TEST(Settings, UpdatingKeepsThePlayersTextAroundTheChangedValues) {
         {"values replaced in place, comments and order kept", commented, changedSettings(),
          "# mine\nvolume = 35   # quiet at night\n\n# the window\nscale=2\nfullscreen = true\n"
          "integer_scale = true\nfilter = \"smooth\"\ndifficulty = \"arcade\"\nmuted = true\n"
-         "music_volume = 20\n"},
+         "music_volume = 20\nplayer_name = \"A Z\"\n"},
         {"back to the defaults: present keys rewritten, none added", commented, Settings(),
          "# mine\nvolume = 100   # quiet at night\n\n# the window\nscale=0\nfullscreen = false\n"},
         {"changes of other lengths on neighbouring lines",

@@ -13,6 +13,7 @@ Settings PlayerSettings::withChoices(const LastingChoices& choices) const {
         changed.difficulty = choices.difficulty;
     }
     if (choices.muted != run.muted) changed.muted = choices.muted;
+    if (!choices.playerName.empty()) changed.playerName = choices.playerName;
     return changed;
 }
 

@@ -14,6 +14,7 @@ struct LastingChoices {
     bool fullScreen;
     std::string difficulty;  // empty: none was chosen (a replay was shown)
     bool muted;
+    std::string playerName;  // the name last entered on the score table; empty: none was
 };
 
 class PlayerSettings {

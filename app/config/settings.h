@@ -25,6 +25,8 @@ struct Settings {
     bool muted = false;
     int volume = 100;
     int musicVolume = 100;
+    // The name last entered on the score table, offered first the next time; empty: none yet.
+    std::string playerName;
 };
 
 // Bounds of the values the settings file and the command line accept.

@@ -9,7 +9,8 @@
 #include "app/input/gamepad_router.h"
 
 // Routes every queued event: a close request asks to quit; a key press is passed on by scancode,
-// and Escape, recognised by its key code whatever key carries it, asks to quit as well; a key
+// and Escape, recognised by its key code whatever key carries it, asks to quit as well (unless
+// the target takes it for itself then, see escapeTaken); a key
 // release is passed on by scancode; the keypad's Enter is passed on as Return, pressed and
 // released, so it does whatever Return does; the window losing the keyboard's focus sets
 // *focusLost when focusLost is given; with gamepads, controller events become the keys they stand
@@ -19,6 +20,17 @@
 // keyDown(int32_t) and keyUp(int32_t).
 inline int32_t routedScancode(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_KP_ENTER ? SDL_SCANCODE_RETURN : scancode;
+}
+
+// Whether the target takes Escape for itself now rather than quitting: asked of a target that has
+// takesEscape(), never of one that has not.
+template <typename KeyTarget>
+auto escapeTaken(const KeyTarget& target, int) -> decltype(target.takesEscape()) {
+    return target.takesEscape();
+}
+template <typename KeyTarget>
+bool escapeTaken(const KeyTarget&, long) {
+    return false;
 }
 
 template <typename KeyTarget>
@@ -31,7 +43,7 @@ bool pumpEvents(KeyTarget& target, bool* focusLost = nullptr, GamepadRouter* gam
                 quit = true;
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
+                if (event.key.keysym.sym == SDLK_ESCAPE && !escapeTaken(target, 0)) quit = true;
                 if (gamepads != nullptr) gamepads->keyboardDown(event.key.keysym.scancode);
                 target.keyDown(routedScancode(event.key.keysym.scancode));
                 break;

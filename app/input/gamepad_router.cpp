@@ -15,6 +15,8 @@ enum Input : uint32_t {
     stickLeft = 1u << 2,
     stickRight = 1u << 3,
     southButton = 1u << 4,
+    dpadUp = 1u << 5,  // Up and Down step a name's characters on the score table
+    dpadDown = 1u << 6,
 };
 
 int32_t keyOf(uint32_t input) {
@@ -25,6 +27,10 @@ int32_t keyOf(uint32_t input) {
         case dpadRight:
         case stickRight:
             return scancodeRight;
+        case dpadUp:
+            return scancodeUp;
+        case dpadDown:
+            return scancodeDown;
         default:
             return scancodeSpace;
     }
@@ -40,6 +46,10 @@ uint32_t inputsHolding(int32_t scancode) {
             return dpadRight | stickRight;
         case scancodeSpace:
             return southButton;
+        case scancodeUp:
+            return dpadUp;
+        case scancodeDown:
+            return dpadDown;
         default:
             return 0;
     }
@@ -53,6 +63,10 @@ uint32_t keyboardBit(int32_t scancode) {
             return dpadRight;
         case scancodeSpace:
             return southButton;
+        case scancodeUp:
+            return dpadUp;
+        case scancodeDown:
+            return dpadDown;
         default:
             return 0;
     }
@@ -66,6 +80,10 @@ uint32_t buttonInput(uint8_t button) {
             return dpadRight;
         case SDL_CONTROLLER_BUTTON_A:
             return southButton;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return dpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return dpadDown;
         default:
             return 0;
     }

@@ -1,5 +1,6 @@
 // GamepadRouter: turns game controllers into the keys the game already knows, for the key target
-// the keyboard feeds. The D-pad and the left stick are Left and Right, the south button is Space,
+// the keyboard feeds. The D-pad and the left stick are Left and Right, the D-pad's Up and Down are
+// Up and Down (which choose a name's characters on the score table), the south button is Space,
 // Start is Return (or P, which pauses and resumes, while the ship is alive in play or the game is
 // paused) and Back quits on the title screen. It opens controllers as they are plugged in and
 // closes them as they go, and it merges them with the keyboard: a key is released only when nothing

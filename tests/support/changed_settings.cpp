@@ -12,6 +12,7 @@ Settings changedSettings() {
     settings.muted = true;
     settings.volume = 35;
     settings.musicVolume = 20;
+    settings.playerName = "A Z";
     return settings;
 }
 
@@ -24,4 +25,5 @@ void expectSameSettings(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.muted, expected.muted);
     EXPECT_EQ(actual.volume, expected.volume);
     EXPECT_EQ(actual.musicVolume, expected.musicVolume);
+    EXPECT_EQ(actual.playerName, expected.playerName);
 }
