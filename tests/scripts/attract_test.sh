@@ -52,8 +52,13 @@ info "$runs letters, $pixels pixels of theirs"
 [ "$pixels" -ge 3000 ] || fail "only $pixels pixels of the letters"
 
 check "after twenty idle seconds a game plays on its own"
-sleep 21
-screenshot "$window" demo
+sleep 20
+# The recording starts on its own title: its play (the heads-up display) follows within seconds.
+for _ in $(seq 1 15); do
+    screenshot "$window" demo
+    [ "$(text_mismatches demo 2 2 "lives:")" -eq 0 ] && break
+    sleep 1
+done
 expect_text demo 2 2 "lives:"
 demo_dots=$(awk '$2 >= 40 && $2 < 45 && $3 == "FFE040"' "$scratch/demo.txt" | wc -l)
 info "$demo_dots dots of \"DEMO\" over it"
