@@ -1,5 +1,6 @@
 #include "session/score_overlay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,13 +14,14 @@ void describeScoreRow(char* line, size_t lineCapacity, size_t place, const Score
     // The date without its seconds, and the time played as minutes and seconds.
     const std::string date = entry.finishedAt.substr(0, 10);
     const std::string time = entry.finishedAt.substr(11, 5);
-    int prefix = 0;
-    std::snprintf(line, lineCapacity, "%s%2zu. %10lld  %n%-3s  %-6s  %s %s  %3lld:%02lld%s",
-                  marked ? "* " : "  ", place + 1, static_cast<long long>(entry.score), &prefix,
-                  name, entry.difficulty.c_str(), date.c_str(), time.c_str(),
+    const int prefix = std::snprintf(line, lineCapacity, "%s%2zu. %10lld  ", marked ? "* " : "  ",
+                                     place + 1, static_cast<long long>(entry.score));
+    const size_t used = prefix > 0 ? std::min(static_cast<size_t>(prefix), lineCapacity) : 0;
+    std::snprintf(line + used, lineCapacity - used, "%-3s  %-6s  %s %s  %3lld:%02lld%s", name,
+                  entry.difficulty.c_str(), date.c_str(), time.c_str(),
                   static_cast<long long>(entry.secondsPlayed / 60),
                   static_cast<long long>(entry.secondsPlayed % 60), marked ? " *" : "  ");
-    if (nameAt != nullptr) *nameAt = static_cast<size_t>(prefix);
+    if (nameAt != nullptr) *nameAt = used;
 }
 
 ScoreOverlay::ScoreOverlay() : target(0, 0, nullptr, 0) {}

@@ -26,6 +26,7 @@
 #include "session/replay_player.h"
 #include "session/score_keeper.h"
 #include "session/score_overlay.h"
+#include "session/title_overlay.h"
 #include "tests/support/image_files.h"
 
 namespace {
@@ -273,6 +274,38 @@ TEST(ScoreOverlayTest, DrawsOnlyItsOwnLines) {
             }
         }
     }
+}
+
+// The title's overlay keeps the band from y 300 to 380 free, stays inside the frame's width, and
+// shows the large name, five of the ten best games, the keys and the version where they belong.
+TEST(TitleOverlayTest, KeepsTheBandFreeAndShowsFiveBest) {
+    constexpr uint32_t fill = 0x12345678;
+    constexpr int width = 800, height = 600, pitch = 832;
+    std::vector<uint32_t> frame(static_cast<size_t>(pitch) * height, fill);
+    Canvas view(pitch, height, frame.data(), pitch);
+    ScoreTable table;
+    for (int i = 1; i <= 10; ++i) table.add({i * 1000, "normal", "2026-12-12T19:03:44", 61, "ANN"});
+    TitleOverlay overlay;
+    overlay.version = "1.2.3";
+    overlay.draw(frame.data(), width, height, pitch, table);
+    std::set<int> rows;
+    for (const auto& [x, y] : changedPixels(view, fill)) {
+        EXPECT_LT(x, width);
+        EXPECT_FALSE(y >= TitleOverlay::bandTop && y <= TitleOverlay::bandBottom) << x << "," << y;
+        rows.insert(y);
+    }
+    // The name's rows, "PRESS START", the heading and five games, the keys, the version.
+    for (int y : {TitleOverlay::nameY, TitleOverlay::nameY + 39, TitleOverlay::pressStartY,
+                  TitleOverlay::bestTitleY, TitleOverlay::bestTopY + 4 * TitleOverlay::rowHeight,
+                  TitleOverlay::keysY, height - TitleOverlay::rowHeight}) {
+        EXPECT_TRUE(rows.count(y)) << "nothing drawn in row " << y;
+    }
+    for (int y = TitleOverlay::bestTopY + 5 * TitleOverlay::rowHeight; y < TitleOverlay::keysY;
+         ++y) {
+        EXPECT_FALSE(rows.count(y)) << "a sixth game or more in row " << y;
+    }
+    EXPECT_FALSE(rows.count(TitleOverlay::nameY - 1));
+    EXPECT_FALSE(rows.count(TitleOverlay::nameY + 40));
 }
 
 }  // namespace
