@@ -1,7 +1,11 @@
 // The desktop program: reads the command line and the settings, opens the window and the sound,
 // and runs the frame loop (present, read the input, step the session, play the sounds and the
 // music, wait for the next frame). Everything around the game that needs no SDL is the session's.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -23,6 +27,18 @@
 #include "session/session.h"
 
 namespace {
+
+// The name offered first on the score table: the last one entered, or else the first letters of
+// the login name.
+std::string offeredName(const Settings& settings) {
+    if (!settings.playerName.empty()) return settings.playerName;
+    const char* login = std::getenv("USER");
+    if (login == nullptr || *login == '\0') {
+        const passwd* entry = getpwuid(getuid());
+        login = entry != nullptr ? entry->pw_name : nullptr;
+    }
+    return login != nullptr ? NameEntry::fromLogin(login) : std::string();
+}
 
 int failWith(const std::string& error, int status = 1) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -60,6 +76,8 @@ int main(int argc, char* argv[]) {
         return SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(code));
     };
     session.recording.programVersion = zorvaneVersion;
+    session.titleOverlay.version = zorvaneVersion;
+    session.playerName = offeredName(settings);
     // A path that cannot be recorded to is found before the window opens, not after the game.
     if (!options.recordPath.empty() && !session.recordTo(options.recordPath, &error)) {
         return failWith(error, 2);
@@ -77,6 +95,7 @@ int main(int argc, char* argv[]) {
     // where it looked.
     findDataFolder();
     session.scores.open(std::string(), !replaying);
+    if (!replaying) session.attract.load();
     // Without a device the sound stays silent, and the game plays exactly as it would with one.
     SoundPlayer sound;
     sound.start(settings.volume, settings.muted);
@@ -92,7 +111,7 @@ int main(int argc, char* argv[]) {
     FramePacer pacer(counterFrequency(), display.presentWaitsForDisplay());
 
     for (bool quit = false; !quit;) {
-        display.present(session.program.screen, {&session});
+        display.present(session.screen(), {&session});
         // Input is read before the tick, so that a key shows on the very next frame.
         bool focusLost = false;
         quit = pumpEvents(keys, &focusLost, replaying ? nullptr : &gamepads);

@@ -27,5 +27,6 @@ void OptionFollower::follow(Session& session, Display& display, SoundPlayer& sou
 }
 
 LastingChoices lastingChoices(const Session& session, bool replaying) {
-    return {replaying ? "" : session.difficultyName(), session.muted, session.options};
+    return {replaying ? "" : session.difficultyName(), session.muted, session.options,
+            session.nameEntered};
 }

@@ -6,16 +6,23 @@
 #include <cstdint>
 
 enum Scancode : int32_t {
-    scancodeM = 16,       // mute and unmute (the sound player's; the game ignores it)
-    scancodeP = 19,       // pause and resume (the session's; the game never sees it)
-    scancode1 = 30,       // 1 to 4 choose the difficulty on the title screen
+    scancodeA = 4,   // A to Z in order: letters of a name on the score table
+    scancodeM = 16,  // mute and unmute (the sound player's; the game ignores it)
+    scancodeP = 19,  // pause and resume (the session's; the game never sees it)
+    scancodeZ = 29,
+    scancode1 = 30,  // 1 to 4 choose the difficulty on the title screen
     scancode4 = 33,
-    scancodeReturn = 40,  // start, bring the ship back, restart
-    scancodeEscape = 41,  // quit (the frame loop's; the game ignores it)
-    scancodeSpace = 44,   // fire, on release
-    scancodePause = 72,  // pause and resume, as P
+    scancode9 = 38,  // 1 to 9 in order, then 0: digits of a name
+    scancode0 = 39,
+    scancodeReturn = 40,     // start, bring the ship back, restart
+    scancodeEscape = 41,     // quit (the frame loop's; the game ignores it)
+    scancodeBackspace = 42,  // a name's previous character
+    scancodeSpace = 44,      // fire, on release
+    scancodePause = 72,      // pause and resume, as P
     scancodeRight = 79,
     scancodeLeft = 80,
+    scancodeDown = 81,  // a name's character: the previous, and (Up) the next, in the list
+    scancodeUp = 82,
     scancodeKeypadEnter = 88,  // the frame loop hands it on as Return; the game ignores it
     scancodeKeypad1 = 89,      // as 1 to 4
     scancodeKeypad4 = 92,

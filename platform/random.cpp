@@ -11,6 +11,10 @@ void seedRandom(unsigned seed) {
     state = seed;
 }
 
+unsigned randomState() {
+    return state;
+}
+
 int nextRandom() {
     state = state * 1103515245u + 12345u;
     return static_cast<int>((state / 65536u) % 32768u);

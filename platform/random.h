@@ -5,6 +5,10 @@
 // Restarts the sequence; until the first call the sequence runs as if seeded with 1.
 void seedRandom(unsigned seed);
 
+// Where the sequence stands: seedRandom(randomState()) later goes on from here, so that a second
+// game played in between (the title's demonstration) leaves the first one's sequence as it was.
+unsigned randomState();
+
 // Next draw, 0 to 32767.
 int nextRandom();
 

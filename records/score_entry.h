@@ -9,4 +9,7 @@ struct ScoreEntry {
     std::string difficulty;  // a short lower-case word, as the program names its difficulties
     std::string finishedAt;  // local date and time the game ended, "YYYY-MM-DDTHH:MM:SS"
     int64_t secondsPlayed;
+    // The player's name: up to three of A-Z, 0-9 and space (the 5x5 text's letters and digits);
+    // empty for a game kept before names were asked for.
+    std::string name;
 };

@@ -54,6 +54,32 @@ bool ScoreFile::add(const ScoreEntry& entry, ScoreTable* merged, int* place, std
     return writeFileAtomically(path, merged->serialise(), error);
 }
 
+bool ScoreFile::rename(const ScoreEntry& entry, const std::string& name, ScoreTable* merged,
+                       int* place, std::string* warning, std::string* error) {
+    merged->entries.clear();
+    *place = -1;
+    FileLock lock;
+    if (!makeFolders(folder, error) || !lock.acquire(lockPath, error)) return false;
+    if (!readLocked(merged, warning)) {
+        if (error != nullptr && warning != nullptr) *error = *warning;
+        if (warning != nullptr) warning->clear();
+        return false;
+    }
+    removeStaleTemporaries(path);
+    for (size_t i = 0; i < merged->entries.size(); ++i) {
+        ScoreEntry& kept = merged->entries[i];
+        if (kept.score == entry.score && kept.difficulty == entry.difficulty &&
+            kept.finishedAt == entry.finishedAt && kept.secondsPlayed == entry.secondsPlayed &&
+            kept.name == entry.name) {
+            kept.name = name;
+            *place = static_cast<int>(i);
+            return writeFileAtomically(path, merged->serialise(), error);
+        }
+    }
+    // Pushed out of the ten best by other games meanwhile: nothing to name.
+    return true;
+}
+
 bool ScoreFile::readLocked(ScoreTable* table, std::string* warning) {
     table->entries.clear();
     std::string text;
@@ -69,6 +95,15 @@ bool ScoreFile::readLocked(ScoreTable* table, std::string* warning) {
             damage = "larger than " + std::to_string(ScoreTable::maxFileBytes) + " bytes";
             break;
         case BoundedRead::Read:
+            if (const int version = ScoreTable::newerVersion(text)) {
+                // Another version of the game keeps its table here: neither read nor touched.
+                if (warning != nullptr) {
+                    *warning = "The score table " + path +
+                               " was written by a later version of the game (format " +
+                               std::to_string(version) + ") and is left as it is";
+                }
+                return false;
+            }
             if (table->parse(text, &damage)) return true;
             break;
     }

@@ -1,6 +1,8 @@
 // ScoreFile: the score table kept on disk as FOLDER/scores, and the lock file FOLDER/scores.lock
 // that every reader and writer holds, so that games running at once all keep their scores.
-// Nothing here ever overwrites a damaged table: it is moved aside as scores.bad-<time> first.
+// Nothing here ever overwrites a damaged table: it is moved aside as scores.bad-<time> first. A
+// table written by a later version of the game is neither read nor moved nor overwritten: load,
+// add and rename then fail with one line naming it.
 #pragma once
 
 #include <string>
@@ -31,8 +33,14 @@ public:
     bool add(const ScoreEntry& entry, ScoreTable* merged, int* place, std::string* warning,
              std::string* error);
 
+    // Under the lock: gives the entry as the table on disk holds it (every field the same) the
+    // name, and writes the result atomically. merged and place as for add; place is -1, and
+    // nothing is written, when the entry is no longer among the ten best.
+    bool rename(const ScoreEntry& entry, const std::string& name, ScoreTable* merged, int* place,
+                std::string* warning, std::string* error);
+
 private:
     // Reads under a lock the caller holds. Returns false only when nothing usable was read
-    // and the file could not be put aside.
+    // and the file could not be put aside, or it is a later version's.
     bool readLocked(ScoreTable* table, std::string* warning);
 };

@@ -4,8 +4,13 @@
 
 namespace {
 
-constexpr const char* header = "zorvane scores 1";
-constexpr const char* columns = "# score difficulty finished-at seconds-played, best first";
+constexpr const char* headerStart = "zorvane scores ";
+constexpr const char* header = "zorvane scores 2";
+constexpr const char* firstHeader = "zorvane scores 1";  // four fields, no names
+constexpr const char* columns =
+    "# score difficulty finished-at seconds-played \"name\", best first";
+// Versions are read as decimal numbers of at most this many digits.
+constexpr size_t maxVersionDigits = 9;
 
 // A decimal number of at most 10 digits, no sign, no leading zeros, no more than limit.
 bool parseNumber(const std::string& text, int64_t limit, int64_t* value) {
@@ -84,7 +89,7 @@ std::string ScoreTable::serialise() const {
     std::string text = std::string(header) + "\n" + columns + "\n";
     for (const ScoreEntry& entry : entries) {
         text += std::to_string(entry.score) + " " + entry.difficulty + " " + entry.finishedAt +
-                " " + std::to_string(entry.secondsPlayed) + "\n";
+                " " + std::to_string(entry.secondsPlayed) + " \"" + entry.name + "\"\n";
     }
     return text;
 }
@@ -106,6 +111,7 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
     }
     size_t lineNumber = 0;
     size_t start = 0;
+    bool named = true;
     std::vector<ScoreEntry> read;
     while (start < text.size()) {
         const size_t end = text.find('\n', start);
@@ -113,13 +119,33 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
         start = end + 1;
         ++lineNumber;
         if (lineNumber == 1) {
-            if (line != header) return damaged(1, "not a score table (bad first line)");
+            if (newerVersion(line + "\n") != 0) {
+                return damaged(1, "written by a later version of the game");
+            }
+            if (line != header && line != firstHeader) {
+                return damaged(1, "not a score table (bad first line)");
+            }
+            named = line == header;
             continue;
         }
         if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> fields = splitOnSpaces(line);
-        if (fields.size() != 4) return damaged(lineNumber, "not four fields");
         ScoreEntry entry;
+        std::string rest = line;
+        if (named) {
+            // The name is the last field, between quotes, and may hold spaces itself.
+            const size_t quote = line.find('"');
+            if (quote == std::string::npos || quote == 0 || line[quote - 1] != ' ' ||
+                line.size() < quote + 2 || line.back() != '"') {
+                return damaged(lineNumber, "no name between quotes at the end");
+            }
+            entry.name = line.substr(quote + 1, line.size() - quote - 2);
+            if (!isName(entry.name)) return damaged(lineNumber, "bad name");
+            rest = line.substr(0, quote - 1);
+        }
+        const std::vector<std::string> fields = splitOnSpaces(rest);
+        if (fields.size() != 4) {
+            return damaged(lineNumber, named ? "not five fields" : "not four fields");
+        }
         if (!parseNumber(fields[0], maxScore, &entry.score)) {
             return damaged(lineNumber, "bad score");
         }
@@ -141,5 +167,31 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
 bool ScoreTable::isValid(const ScoreEntry& entry) {
     return entry.score >= 0 && entry.score <= maxScore && entry.secondsPlayed >= 0 &&
            entry.secondsPlayed <= maxSeconds && isDifficulty(entry.difficulty) &&
-           isDateTime(entry.finishedAt);
+           isDateTime(entry.finishedAt) && isName(entry.name);
+}
+
+bool ScoreTable::isNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+}
+
+bool ScoreTable::isName(const std::string& name) {
+    if (name.size() > nameLength) return false;
+    for (char c : name) {
+        if (!isNameCharacter(c)) return false;
+    }
+    return true;
+}
+
+int ScoreTable::newerVersion(const std::string& text) {
+    const size_t prefix = std::string(headerStart).size();
+    const size_t end = text.find('\n');
+    if (end == std::string::npos || text.compare(0, prefix, headerStart) != 0) return 0;
+    const std::string digits = text.substr(prefix, end - prefix);
+    if (digits.empty() || digits.size() > maxVersionDigits || digits[0] == '0') return 0;
+    int version = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        version = version * 10 + (c - '0');
+    }
+    return version > formatVersion ? version : 0;
 }

@@ -157,7 +157,8 @@ void MenuOverlay::drawScores(int32_t top) {
         return;
     }
     for (size_t i = 0; i < scores->table.entries.size() && i < maxScoreRows; ++i) {
-        ScoreOverlay::describeEntry(scores->table.entries[i], i, false, line, sizeof line);
+        describeScoreRow(line, sizeof line, i, scores->table.entries[i],
+                         scores->table.entries[i].name.c_str(), false, nullptr);
         target.printCentred(line, top + lineHeight * static_cast<int32_t>(i), textColour);
     }
 }

@@ -14,18 +14,23 @@
 class ScoreKeeper {
 public:
     std::unique_ptr<ScoreFile> file;  // null when there is no data folder
-    bool saving;        // false while a replay is shown: its games are not the player's
-    bool warnedOnce;    // the one warning about an unwritable table has been given
-    ScoreTable table;   // as last read or written, or kept in memory
-    int markedPlace;    // the last finished game's index in table, -1 when it did not enter
-    int64_t lastScore;  // the last finished game's score
+    bool saving;           // false while a replay is shown: its games are not the player's
+    bool warnedOnce;       // the one warning about an unwritable table has been given
+    ScoreTable table;      // as last read or written, or kept in memory
+    int markedPlace;       // the last finished game's index in table, -1 when it did not enter
+    int64_t lastScore;     // the last finished game's score
+    ScoreEntry lastEntry;  // the last finished game as the table keeps it
 
     ScoreKeeper();
 
     // Loads the table from folder (empty: the XDG data folder), printing any warning.
     void open(const std::string& folder, bool saving);
-    // Adds a finished game, dated now.
-    void gameEnded(int64_t score, const std::string& difficulty, int64_t secondsPlayed);
+    // Adds a finished game, dated now, under the name given (see ScoreTable::isName).
+    void gameEnded(int64_t score, const std::string& difficulty, int64_t secondsPlayed,
+                   const std::string& name = std::string());
+    // Gives the last finished game another name, in the file when it is kept there (the table on
+    // disk may have changed meanwhile) and in the table shown.
+    void rename(const std::string& name);
 
 private:
     void warnOnce(const std::string& reason);

@@ -1,45 +1,66 @@
 #include "session/score_overlay.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "records/score_entry.h"
+#include "session/name_entry.h"
 #include "session/score_keeper.h"
 
-ScoreOverlay::ScoreOverlay() : target(0, 0, nullptr, 0) {}
-
-void ScoreOverlay::describeEntry(const ScoreEntry& entry, size_t index, bool marked, char* line,
-                                 size_t capacity) {
+void describeScoreRow(char* line, size_t lineCapacity, size_t place, const ScoreEntry& entry,
+                      const char* name, bool marked, size_t* nameAt) {
     // The date without its seconds, and the time played as minutes and seconds.
     const std::string date = entry.finishedAt.substr(0, 10);
     const std::string time = entry.finishedAt.substr(11, 5);
-    std::snprintf(line, capacity, "%s%2zu. %10lld  %-6s  %s %s  %3lld:%02lld%s",
-                  marked ? "* " : "  ", index + 1, static_cast<long long>(entry.score),
+    const int prefix = std::snprintf(line, lineCapacity, "%s%2zu. %10lld  ", marked ? "* " : "  ",
+                                     place + 1, static_cast<long long>(entry.score));
+    const size_t used = prefix > 0 ? std::min(static_cast<size_t>(prefix), lineCapacity) : 0;
+    std::snprintf(line + used, lineCapacity - used, "%-3s  %-6s  %s %s  %3lld:%02lld%s", name,
                   entry.difficulty.c_str(), date.c_str(), time.c_str(),
                   static_cast<long long>(entry.secondsPlayed / 60),
                   static_cast<long long>(entry.secondsPlayed % 60), marked ? " *" : "  ");
+    if (nameAt != nullptr) *nameAt = used;
 }
 
+ScoreOverlay::ScoreOverlay() : target(0, 0, nullptr, 0) {}
+
 void ScoreOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch,
-                        ScreenPhase shown, const ScoreKeeper& scores) {
+                        ScreenPhase shown, const ScoreKeeper& scores, int32_t wave,
+                        const NameEntry& entry) {
+    if (shown != ScreenPhase::GameOver) return;
     target.pixels = pixels;
     target.width = width;
     target.height = height;
     target.pitch = pitch;
-    char line[96];
-    if (shown == ScreenPhase::Title) {
-        if (scores.table.entries.empty()) return;
-        std::snprintf(line, sizeof line, "best score: %lld",
-                      static_cast<long long>(scores.table.best()));
-        target.printCentred(line, bestScoreY, textColour);
-        return;
-    }
-    if (shown != ScreenPhase::GameOver) return;
-    std::snprintf(line, sizeof line, "your score: %lld", static_cast<long long>(scores.lastScore));
+    char line[128];
+    std::snprintf(line, sizeof line, "your score: %lld   wave %d",
+                  static_cast<long long>(scores.lastScore), static_cast<int>(wave));
     target.printCentred(line, finalScoreY, textColour);
     for (size_t i = 0; i < scores.table.entries.size(); ++i) {
+        const ScoreEntry& kept = scores.table.entries[i];
         const bool marked = static_cast<int>(i) == scores.markedPlace;
-        describeEntry(scores.table.entries[i], i, marked, line, sizeof line);
-        target.printCentred(line, tableTopY + rowHeight * static_cast<int32_t>(i),
-                            marked ? markColour : textColour);
+        const bool entering = marked && entry.active;
+        size_t nameAt = 0;
+        describeScoreRow(line, sizeof line, i, kept,
+                         entering ? entry.name.c_str() : kept.name.c_str(), marked, &nameAt);
+        const int32_t y = tableTopY + rowHeight * static_cast<int32_t>(i);
+        target.printCentred(line, y, marked ? markColour : textColour);
+        if (entering) {
+            // printCentred puts the row's first character here.
+            const int32_t left =
+                (width - static_cast<int32_t>(std::strlen(line)) * glyphAdvance) / 2;
+            const int32_t x =
+                left +
+                static_cast<int32_t>(nameAt + static_cast<size_t>(entry.cursor)) * glyphAdvance;
+            target.fillRect(x, y + glyphSide + 1, x + glyphSide - 1, y + glyphSide + 2, markColour);
+        }
+    }
+    if (entry.active) {
+        target.printCentred("new best ten! your name: type it, or up/down and left/right", helpY,
+                            markColour);
+        target.printCentred("enter or a to keep it, esc for the name shown", helpY + rowHeight,
+                            markColour);
     }
 }

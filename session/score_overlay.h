@@ -1,7 +1,9 @@
-// ScoreOverlay: the scores drawn over the game's finished frame as it goes to the window, never
-// into the game's own screen: the best score under "Press start" on the title screen; on the
-// "Game Over" screen the final score and the table, the new entry marked. The game's own texts
-// keep their places above these lines.
+// ScoreOverlay: the "Game Over" screen's scores, drawn over the game's finished frame as it goes
+// to the window, never into the game's own screen: the final score and the wave reached, then the
+// table with names, the new entry marked; while its name is asked for, that row shows the name
+// being entered, the character under the cursor underlined, and a line under the table says how.
+// The game's own texts keep their places above these lines. (The title's best scores are the
+// TitleOverlay's.)
 #pragma once
 
 #include <cstddef>
@@ -10,26 +12,33 @@
 #include "render/canvas.h"
 #include "session/screen_phase.h"
 
+class NameEntry;
 class ScoreKeeper;
 struct ScoreEntry;
 
 class ScoreOverlay {
 public:
-    static constexpr int32_t bestScoreY = 330;   // under "Press start" (y 300)
     static constexpr int32_t finalScoreY = 340;  // under "Game Over" (y 320)
     static constexpr int32_t tableTopY = 356;
     static constexpr int32_t rowHeight = 10;
+    static constexpr int32_t helpY = tableTopY + 10 * rowHeight + 6;
     static constexpr uint32_t textColour = 0xFFFFFF;
     static constexpr uint32_t markColour = 0xFFE040;
+    static constexpr int32_t glyphAdvance = 6;  // the built-in text's cell
+    static constexpr int32_t glyphSide = 5;
 
     Canvas target;  // wraps the frame being drawn on; carries the built-in text
 
     ScoreOverlay();
 
-    // The table's row for entry, at place index (from 0), marked or not, into line.
-    static void describeEntry(const ScoreEntry& entry, size_t index, bool marked, char* line,
-                              size_t capacity);
-    // Draws over the frame in pixels for the screen the frame shows.
+    // Draws over the frame in pixels for the screen the frame shows: nothing but on "Game Over".
+    // wave: the wave the game reached; entry: the name being entered (when active).
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch, ScreenPhase shown,
-              const ScoreKeeper& scores);
+              const ScoreKeeper& scores, int32_t wave, const NameEntry& entry);
 };
+
+// One row of a score table as every screen shows it: place, score, name, difficulty, date and
+// time, and the time played; into line of lineCapacity bytes. nameAt gets the offset in the row
+// of the name's first character.
+void describeScoreRow(char* line, size_t lineCapacity, size_t place, const ScoreEntry& entry,
+                      const char* name, bool marked, size_t* nameAt);

@@ -71,6 +71,7 @@ Session::Session(Difficulty firstDifficulty, bool record, const Replay* shown, b
       player(shown),
       muted(startMuted),
       muteKeyHeld(false),
+      keySeen(false),
       quitAsked(false),
       awaitingPad(false),
       fireHeld(false),
@@ -99,7 +100,8 @@ void Session::keyDown(int32_t scancode) {
         bindAwaited(scancode, false);
         return;
     }
-    if (scancode == scancodeM && !muteKeyHeld) {
+    // While a name is typed, M is a letter of it.
+    if (scancode == scancodeM && !muteKeyHeld && !namingEntry()) {
         muteKeyHeld = true;
         muted = !muted;
     }
@@ -112,8 +114,10 @@ void Session::keyDown(int32_t scancode) {
         }
         return;
     }
+    keySeen = true;
     // Before the first tick the game is not yet set up to take keys.
     if (run.frames == 0) return;
+    if (endsDemonstration(scancode, bound ? &action : nullptr) || nameKeyDown(scancode)) return;
     if (scancode == scancodePause) {
         pause.keyDown(scancodePause, phaseOf(program.game));
         followPause();
@@ -122,6 +126,39 @@ void Session::keyDown(int32_t scancode) {
     if (difficulty.keyDown(scancode)) return;
     if (routeToMenu(scancode, bound ? &action : nullptr)) return;
     if (bound) actionDown(action);
+}
+
+bool Session::endsDemonstration(int32_t key, const InputAction* action) {
+    if (!attract.showing()) return false;
+    attract.stop();
+    // Any key ends the demonstration; the start's key goes on to the title menu, on its first
+    // line, and so starts a game at once.
+    if (key != scancodeReturn && (action == nullptr || *action != InputAction::Start)) return true;
+    menu.open(MenuScreen::Title);
+    return false;
+}
+
+bool Session::namingEntry() const {
+    return nameEntry.active && phaseOf(program.game) == ScreenPhase::GameOver;
+}
+
+bool Session::nameKeyDown(int32_t scancode) {
+    if (!namingEntry()) return false;
+    // The keys that name the entry never reach the game, nor its recording.
+    if (nameEntry.keyDown(scancode) == NameEntry::Outcome::Confirmed) {
+        scores.rename(nameEntry.name);
+        playerName = nameEntry.name;
+        nameEntered = nameEntry.name;
+    }
+    return true;
+}
+
+bool Session::takesEscape() const {
+    return attract.showing() || namingEntry();
+}
+
+const Canvas& Session::screen() const {
+    return attract.showing() ? attract.program->screen : program.screen;
 }
 
 void Session::keyUp(int32_t scancode) {
@@ -142,7 +179,10 @@ void Session::padKeyDown(int32_t gameKey) {
         if (bound && action == InputAction::Pause) pause.keyDown(scancodeP, ScreenPhase::Play);
         return;
     }
-    if (run.frames == 0 || routeToMenu(gameKey, bound ? &action : nullptr)) return;
+    keySeen = true;
+    if (run.frames == 0) return;
+    if (endsDemonstration(gameKey, bound ? &action : nullptr) || nameKeyDown(gameKey)) return;
+    if (routeToMenu(gameKey, bound ? &action : nullptr)) return;
     if (bound) actionDown(action);
 }
 
@@ -158,7 +198,7 @@ bool Session::padButtonDown(int32_t button) {
 }
 
 bool Session::escapeGoesBack() const {
-    return menu.awaitingBinding || menu.depth > 1;
+    return menu.awaitingBinding || menu.depth > 1 || takesEscape();
 }
 
 void Session::actionDown(InputAction action) {
@@ -171,7 +211,7 @@ void Session::actionDown(InputAction action) {
     // restarts it at once, so its score is kept first, or no tick would see it end.
     if (key == scancodeReturn && phaseOf(program.game) == ScreenPhase::GameOver &&
         run.shown != ScreenPhase::GameOver) {
-        keepScore();
+        keepScore(false);
     }
     run.keyDown(key);
 }
@@ -183,7 +223,9 @@ void Session::actionUp(InputAction action) {
     bool& taken = pressTakenByMenu[indexOf(action)];
     const bool takenByMenu = taken;
     taken = false;
-    if (shown != nullptr || run.frames == 0 || keptFromGame || takenByMenu) return;
+    if (shown != nullptr || run.frames == 0 || keptFromGame || takenByMenu || nameEntry.active) {
+        return;
+    }
     run.keyUp(key);
 }
 
@@ -324,20 +366,32 @@ void Session::step(int64_t now) {
         if (player.divergedAt == player.nextFrame) {
             std::fprintf(stderr, "Replay diverged at frame %zu\n", player.nextFrame);
         }
+    } else if (phaseOf(program.game) == ScreenPhase::Title && run.frames > 0) {
+        // The title's game stands still while the demonstration plays, as if paused.
+        const int64_t elapsed = clock.started ? now - clock.previousStart : 0;
+        const bool wasShowing = attract.showing();
+        // Only the title menu's own screen counts as idle: not the options or the table.
+        attract.step(elapsed, clock.frequency, !keySeen && menu.depth <= 1);
+        if (attract.showing() || wasShowing) {
+            clock.previousStart = now;
+        } else {
+            pause.step(run, clock, now);
+        }
     } else {
         fireAgainWhileHeld();
         // The game's timers run on the frame time: from the previous tick's start to this one's.
         pause.step(run, clock, now);
-        if (phaseOf(program.game) == ScreenPhase::Title && !menu.isOpen()) {
-            menu.open(MenuScreen::Title);
-        }
     }
+    if (shown == nullptr && phaseOf(program.game) == ScreenPhase::Title && !menu.isOpen()) {
+        menu.open(MenuScreen::Title);
+    }
+    keySeen = false;
     if (run.recording != nullptr) {
         recording.pace = program.game.alienPace;
         recordingFile.update(recording);
     }
     const bool ticked = run.frames != ticksBefore;
-    if (ticked && run.gameJustEnded) keepScore();
+    if (ticked && run.gameJustEnded) keepScore(true);
     if (ticked) {
         hud.ticked();
         for (int32_t e = eventsBefore; e < program.events.count; ++e) {
@@ -348,8 +402,12 @@ void Session::step(int64_t now) {
     music.step(run.shown, program.game.wave, lives, ticked);
 }
 
-void Session::keepScore() {
-    scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed());
+void Session::keepScore(bool askName) {
+    nameEntry.active = false;
+    const std::string offered = NameEntry::fitted(playerName);
+    scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed(), offered);
+    // A recorded game shown again is not the player's to name.
+    if (askName && shown == nullptr && scores.markedPlace >= 0) nameEntry.begin(offered);
 }
 
 bool Session::finished() const {
@@ -381,12 +439,20 @@ const char* Session::difficultyName() const {
 }
 
 void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
+    if (attract.showing()) {
+        attract.draw(pixels, width, height, pitch);
+        return;
+    }
+    if (shown == nullptr && run.frames > 0 && run.shown == ScreenPhase::Title) {
+        titleOverlay.draw(pixels, width, height, pitch, scores.table);
+    }
     difficulty.draw(pixels, width, height, pitch);
     if (run.shown == ScreenPhase::Play && program.game.wavesEnabled) {
         hud.draw(pixels, width, height, pitch, program.game,
                  scores.table.entries.empty() ? 0 : scores.table.best());
     }
-    scoreOverlay.draw(pixels, width, height, pitch, run.shown, scores);
+    scoreOverlay.draw(pixels, width, height, pitch, run.shown, scores, program.game.wave,
+                      nameEntry);
     // The options and controls opened over the pause hide the pause screen.
     if (pause.paused && menu.depth <= 1) pauseOverlay.draw(pixels, width, height, pitch);
     difficultyShown = difficultyName();

@@ -1,9 +1,10 @@
 // Session: everything the program does around the game, driven frame by frame by a front end
 // that owns the window, the sound device and the clock: the run of ticks with their frame times
 // (recorded when asked), the title screen's difficulty choice, pause, muting, the score table, a
-// recorded game shown in place of play, the menus (title, pause, options, controls, scores) with
-// the options and the bindings of keys and buttons they change, and the overlays drawn over the
-// game's finished frame.
+// recorded game shown in place of play, the title screen with its demonstration game when nobody
+// plays, the name asked for when a game enters the score table, the menus (title, pause, options,
+// controls, scores) with the options and the bindings of keys and buttons they change, and the
+// overlays drawn over the game's finished frame.
 // Its input is key events (SDL's scancodes, turned into the game's own through the bindings), a
 // pad's keys and buttons, and the loss of the window's focus; its output
 // the frame (program.screen, with this session drawn over it as an overlay), the game's events
@@ -18,6 +19,8 @@
 #include <string>
 
 #include "records/replay.h"
+#include "render/canvas.h"
+#include "session/attract_mode.h"
 #include "session/difficulty.h"
 #include "session/difficulty_menu.h"
 #include "session/frame_clock.h"
@@ -28,6 +31,7 @@
 #include "session/menu_model.h"
 #include "session/menu_overlay.h"
 #include "session/music_director.h"
+#include "session/name_entry.h"
 #include "session/pause_control.h"
 #include "session/pause_overlay.h"
 #include "session/player_options.h"
@@ -36,6 +40,7 @@
 #include "session/replay_player.h"
 #include "session/score_keeper.h"
 #include "session/score_overlay.h"
+#include "session/title_overlay.h"
 
 class Session : public FrameOverlay {
 public:
@@ -49,12 +54,18 @@ public:
     DifficultyMenu difficulty;  // its line is drawn over the title screen
     ScoreKeeper scores;         // opened by the front end (ScoreKeeper::open)
     ScoreOverlay scoreOverlay;
+    TitleOverlay titleOverlay;  // its version is the front end's to set
     PauseOverlay pauseOverlay;
-    HudOverlay hud;       // over play in a game with waves
-    ReplayPlayer player;  // plays `shown`
-    MusicDirector music;  // music.cue: what the front end's music should play
-    bool muted;           // M toggles it; the front end's sound follows it
-    bool muteKeyHeld;     // so that a held M, repeating, toggles once
+    HudOverlay hud;           // over play in a game with waves
+    NameEntry nameEntry;      // active on "Game Over" while a new entry of the table is named
+    std::string playerName;   // the name offered first; the front end sets it
+    std::string nameEntered;  // the name the player last confirmed, for the front end to keep
+    AttractMode attract;      // the demonstration game; the front end loads it
+    ReplayPlayer player;      // plays `shown`
+    MusicDirector music;      // music.cue: what the front end's music should play
+    bool muted;               // M toggles it; the front end's sound follows it
+    bool muteKeyHeld;         // so that a held M, repeating, toggles once
+    bool keySeen;             // a key was pressed since the last step
     // Set by the front end from the settings; the menus change them; the front end applies them.
     PlayerOptions options;
     MenuModel menu;  // the title menu on the title screen, the pause menu while paused
@@ -105,6 +116,12 @@ public:
     // shown replay's next recorded frame) unless paused, and keeps each finished game's score.
     void step(int64_t now);
 
+    // Whether Escape, which quits elsewhere, means something here now: it keeps the name
+    // offered while a name is asked for, and ends the demonstration game.
+    bool takesEscape() const;
+    // The frame to present: the game's, or the demonstration's while it plays.
+    const Canvas& screen() const;
+
     // A shown replay has played its last frame.
     bool finished() const;
     // Makes the file the recording goes to as it is played (see RecordingFile). False with one
@@ -124,8 +141,15 @@ public:
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
 
 private:
-    // Adds the game just ended to the score table.
-    void keepScore();
+    // Adds the game just ended to the score table, under the name offered; when it enters the
+    // table and askName is set, asks for the name.
+    void keepScore(bool askName);
+    // A key pressed while the demonstration plays ends it; true when it goes no further.
+    bool endsDemonstration(int32_t key, const InputAction* action);
+    // A name is being entered on "Game Over".
+    bool namingEntry() const;
+    // Where a key goes while a name is asked for; true when it was taken.
+    bool nameKeyDown(int32_t scancode);
     // An action pressed or released outside the menus.
     void actionDown(InputAction action);
     void actionUp(InputAction action);

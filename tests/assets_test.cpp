@@ -1,5 +1,5 @@
 // The pictures in assets/ as the game loads them: sizes, a backdrop without see-through pixels, and
-// sprites that stand apart on a see-through border.
+// sprites that stand apart on a see-through border, and the title's letters as its font finds them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "render/image_font.h"
+#include "session/title_overlay.h"
 
 namespace {
 
@@ -69,6 +71,39 @@ TEST(Assets, SpritesHaveASeeThroughBorderAndDifferFromEachOther) {
         for (const std::vector<uint32_t>& other : seen) EXPECT_NE(colours, other);
         seen.push_back(colours);
     }
+}
+
+// Every letter and digit of the title's font is found in its strip, as wide as its shape, none
+// touching the next; the game's name printed with it covers rows of its height only.
+TEST(Assets, TheTitleFontHoldsEveryLetterAndDigit) {
+    ImageFont font(TitleOverlay::fontPath, TitleOverlay::fontCharacters);
+    ASSERT_EQ(font.glyphHeight, 40);
+    const std::string characters = TitleOverlay::fontCharacters;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        SCOPED_TRACE(characters.substr(i, 1));
+        EXPECT_GE(font.glyphWidth[i], 8 + 6);  // one dot, a margin each side
+        EXPECT_LE(font.glyphWidth[i], 5 * 8 + 6);
+        if (i > 0) {
+            EXPECT_GT(font.glyphX[i], font.glyphX[i - 1] + font.glyphWidth[i - 1]);
+        }
+    }
+    EXPECT_EQ(font.glyphWidth[characters.find('I')], 8 + 6);
+    EXPECT_EQ(font.glyphWidth[characters.find('W')], 5 * 8 + 6);
+
+    constexpr uint32_t fill = 0x203040;
+    std::vector<uint32_t> pixels(800 * 200, fill);
+    Canvas target(800, 200, pixels.data(), 800);
+    font.printCentred(&target, TitleOverlay::gameName, 50);
+    int changed = 0;
+    for (int y = 0; y < target.height; ++y) {
+        for (int x = 0; x < target.width; ++x) {
+            if (pixels[static_cast<size_t>(y) * 800 + x] == fill) continue;
+            ++changed;
+            EXPECT_GE(y, 50);
+            EXPECT_LT(y, 90);
+        }
+    }
+    EXPECT_GT(changed, 7 * 5 * 64);  // seven letters of at least five dots each
 }
 
 }  // namespace

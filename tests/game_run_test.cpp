@@ -19,11 +19,14 @@
 #include "records/replay.h"
 #include "records/score_file.h"
 #include "render/canvas.h"
+#include "session/attract_mode.h"
 #include "session/difficulty.h"
+#include "session/name_entry.h"
 #include "session/program_game.h"
 #include "session/replay_player.h"
 #include "session/score_keeper.h"
 #include "session/score_overlay.h"
+#include "session/title_overlay.h"
 #include "tests/support/image_files.h"
 
 namespace {
@@ -85,6 +88,15 @@ TEST(GameRunTest, ARecordingPlaysBackExactlyAndAChangeIsCaughtWhereItShows) {
 
 TEST(GameRunTest, TheShortGoldenReplayStillPlaysTheSame) {
     EXPECT_EQ(replayHeadless("tests/replays/short-game.replay"), 0);
+}
+
+// The demonstration the title shows is a recording like the golden ones: a change to the game
+// that moves a pixel of it must record it again.
+TEST(GameRunTest, TheShippedDemonstrationStillPlaysTheSame) {
+    EXPECT_EQ(replayHeadless(AttractMode::demoPath), 0);
+    AttractMode attract;
+    ASSERT_TRUE(attract.load());
+    EXPECT_GE(attract.demo.frames.size(), 60u * 60u) << "a minute of play at least";
 }
 
 // A game recorded at any difficulty reads back with its pace.
@@ -178,7 +190,7 @@ TEST(ScoreKeeperTest, KeepsEachFinishedGameAndMarksIt) {
 TEST(ScoreKeeperTest, AnUnwritableTableWarnsOnceAndPlaysOnInMemory) {
     ScratchFolder scratch;
     ScoreTable old;
-    old.add({500, "hard", "2026-01-01T10:00:00", 300});
+    old.add({500, "hard", "2026-01-01T10:00:00", 300, ""});
     writeBytes(scratch.path("scores"), old.serialise());
     // The folder's lock file cannot be made: a folder stands where it would go.
     ASSERT_EQ(mkdir(scratch.path("scores.lock").c_str(), 0700), 0);
@@ -217,25 +229,31 @@ TEST(ScoreOverlayTest, DrawsOnlyItsOwnLines) {
     ScoreKeeper scores;
     ScoreOverlay overlay;
 
-    overlay.draw(frame.data(), width, height, pitch, ScreenPhase::Title, scores);
-    EXPECT_TRUE(changedPixels(view, fill).empty()) << "an empty table shows no best score";
+    NameEntry entry;
 
-    for (int i = 1; i <= 10; ++i) scores.table.add({i * 1000, "normal", "2026-12-12T19:03:44", 61});
+    for (int i = 1; i <= 10; ++i) {
+        scores.table.add({i * 1000, "normal", "2026-12-12T19:03:44", 61, "ANN"});
+    }
     scores.lastScore = 3000;
     scores.markedPlace = 7;
     const struct {
         ScreenPhase phase;
+        bool naming;
         int top, bottom;  // rows the text may touch (the shadow reaches one row below)
     } cases[] = {
-        {ScreenPhase::Title, ScoreOverlay::bestScoreY, ScoreOverlay::bestScoreY + 5},
-        {ScreenPhase::Play, 1, 0},
-        {ScreenPhase::GameOver, ScoreOverlay::finalScoreY,
+        {ScreenPhase::Title, false, 1, 0},  // the title's scores are the TitleOverlay's
+        {ScreenPhase::Play, false, 1, 0},
+        {ScreenPhase::GameOver, false, ScoreOverlay::finalScoreY,
          ScoreOverlay::tableTopY + 9 * ScoreOverlay::rowHeight + 5},
+        {ScreenPhase::GameOver, true, ScoreOverlay::finalScoreY,
+         ScoreOverlay::helpY + ScoreOverlay::rowHeight + 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.phase));
         std::fill(frame.begin(), frame.end(), fill);
-        overlay.draw(frame.data(), width, height, pitch, c.phase, scores);
+        entry.active = false;
+        if (c.naming) entry.begin("BOB");
+        overlay.draw(frame.data(), width, height, pitch, c.phase, scores, 1, entry);
         const auto changed = changedPixels(view, fill);
         EXPECT_EQ(changed.empty(), c.top > c.bottom);
         std::set<uint32_t> colours;
@@ -250,11 +268,44 @@ TEST(ScoreOverlayTest, DrawsOnlyItsOwnLines) {
             EXPECT_TRUE(colours.count(ScoreOverlay::markColour));
             for (const auto& [x, y] : changed) {
                 if (frame[static_cast<size_t>(y) * pitch + x] != ScoreOverlay::markColour) continue;
+                if (c.naming && y >= ScoreOverlay::helpY) continue;  // how to name it
                 EXPECT_GE(y, ScoreOverlay::tableTopY + 7 * ScoreOverlay::rowHeight);
                 EXPECT_LT(y, ScoreOverlay::tableTopY + 8 * ScoreOverlay::rowHeight);
             }
         }
     }
+}
+
+// The title's overlay keeps the band from y 300 to 380 free, stays inside the frame's width, and
+// shows the large name, five of the ten best games, the keys and the version where they belong.
+TEST(TitleOverlayTest, KeepsTheBandFreeAndShowsFiveBest) {
+    constexpr uint32_t fill = 0x12345678;
+    constexpr int width = 800, height = 600, pitch = 832;
+    std::vector<uint32_t> frame(static_cast<size_t>(pitch) * height, fill);
+    Canvas view(pitch, height, frame.data(), pitch);
+    ScoreTable table;
+    for (int i = 1; i <= 10; ++i) table.add({i * 1000, "normal", "2026-12-12T19:03:44", 61, "ANN"});
+    TitleOverlay overlay;
+    overlay.version = "1.2.3";
+    overlay.draw(frame.data(), width, height, pitch, table);
+    std::set<int> rows;
+    for (const auto& [x, y] : changedPixels(view, fill)) {
+        EXPECT_LT(x, width);
+        EXPECT_FALSE(y >= TitleOverlay::bandTop && y <= TitleOverlay::bandBottom) << x << "," << y;
+        rows.insert(y);
+    }
+    // The name's rows, "PRESS START", the heading and five games, the keys, the version.
+    for (int y : {TitleOverlay::nameY, TitleOverlay::nameY + 39, TitleOverlay::pressStartY,
+                  TitleOverlay::bestTitleY, TitleOverlay::bestTopY + 4 * TitleOverlay::rowHeight,
+                  TitleOverlay::keysY, height - TitleOverlay::rowHeight}) {
+        EXPECT_TRUE(rows.count(y)) << "nothing drawn in row " << y;
+    }
+    for (int y = TitleOverlay::bestTopY + 5 * TitleOverlay::rowHeight; y < TitleOverlay::keysY;
+         ++y) {
+        EXPECT_FALSE(rows.count(y)) << "a sixth game or more in row " << y;
+    }
+    EXPECT_FALSE(rows.count(TitleOverlay::nameY - 1));
+    EXPECT_FALSE(rows.count(TitleOverlay::nameY + 40));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ LastingChoices everyChoiceChanged() {
     options.fireWhileHeld = changed.fireWhileHeld;
     options.keys = changed.keys;
     options.pad = changed.pad;
-    return {changed.difficulty, changed.muted, options};
+    return {changed.difficulty, changed.muted, options, changed.playerName};
 }
 
 TEST(PlayerSettingsTest, EveryChoiceGoesIntoTheFileAndReadsBack) {
@@ -56,7 +56,7 @@ TEST(PlayerSettingsTest, EveryChoiceGoesIntoTheFileAndReadsBack) {
 TEST(PlayerSettingsTest, AnOptionForOneRunStaysOutOfTheFile) {
     PlayerSettings file;
     file.run.volume = 30;
-    LastingChoices choices{"normal", false, file.playerOptions()};
+    LastingChoices choices{"normal", false, file.playerOptions(), ""};
     EXPECT_EQ(file.withChoices(choices).volume, 100);
     choices.options.volume = 40;
     EXPECT_EQ(file.withChoices(choices).volume, 40);

@@ -23,7 +23,7 @@
 namespace {
 
 ScoreEntry game(int64_t score) {
-    return {score, "normal", "2026-12-12T19:03:44", 60};
+    return {score, "normal", "2026-12-12T19:03:44", 60, ""};
 }
 
 std::vector<std::string> namesAside(const std::string& folder) {
@@ -74,6 +74,66 @@ TEST(ScoreFileTest, AddsToAFreshFolderAndReadsBack) {
     EXPECT_EQ(scoresOf(table), (std::vector<int64_t>{70, 40}));
     EXPECT_TRUE(warning.empty()) << warning;
     EXPECT_EQ(namesIn(file.folder), (std::vector<std::string>{"scores", "scores.lock"}));
+}
+
+// A table kept before names were asked for is read with empty names and written in the present
+// form by the next game; a name given afterwards reaches the entry on disk.
+TEST(ScoreFileTest, AnOlderTableIsUpgradedAndANameReachesTheEntryOnDisk) {
+    ScratchFolder scratch;
+    ScoreFile file(scratch.root);
+    writeBytes(file.path, "zorvane scores 1\n50 easy 2026-01-01T00:00:00 3\n");
+    ScoreTable table;
+    std::string warning, error;
+    ASSERT_TRUE(file.load(&table, &warning)) << warning;
+    ASSERT_EQ(table.entries.size(), 1u);
+    EXPECT_EQ(table.entries[0].name, "");
+    EXPECT_EQ(readBytes(file.path).rfind("zorvane scores 1\n", 0), 0u);  // loading writes nothing
+
+    int place = -1;
+    ScoreEntry entry = game(70);
+    entry.name = "AAA";
+    ASSERT_TRUE(file.add(entry, &table, &place, &warning, &error)) << error;
+    EXPECT_EQ(place, 0);
+    EXPECT_EQ(readBytes(file.path), table.serialise());
+    EXPECT_EQ(readBytes(file.path).rfind("zorvane scores 2\n", 0), 0u);
+
+    ASSERT_TRUE(file.rename(entry, "ZED", &table, &place, &warning, &error)) << error;
+    EXPECT_EQ(place, 0);
+    ASSERT_TRUE(file.load(&table, &warning)) << warning;
+    ASSERT_EQ(table.entries.size(), 2u);
+    EXPECT_EQ(table.entries[0].name, "ZED");
+    EXPECT_EQ(table.entries[1].name, "");
+
+    // An entry no longer on disk (pushed out, or named already) is left alone.
+    const std::string before = readBytes(file.path);
+    ASSERT_TRUE(file.rename(entry, "XYZ", &table, &place, &warning, &error)) << error;
+    EXPECT_EQ(place, -1);
+    EXPECT_EQ(readBytes(file.path), before);
+    EXPECT_TRUE(warning.empty()) << warning;
+}
+
+// A table of a later version of the game is neither read, moved nor written over; every use
+// says so in one line naming it.
+TEST(ScoreFileTest, ALaterVersionsTableIsLeftAlone) {
+    ScratchFolder scratch;
+    ScoreFile file(scratch.root);
+    const std::string later = "zorvane scores 3\n10 normal 2026-01-01T00:00:00 3 ANN 4\n";
+    writeBytes(file.path, later);
+    ScoreTable table;
+    std::string warning, error;
+    EXPECT_FALSE(file.load(&table, &warning));
+    EXPECT_TRUE(table.entries.empty());
+    EXPECT_NE(warning.find(file.path + " was written by a later version"), std::string::npos)
+        << warning;
+    EXPECT_EQ(warning.find('\n'), std::string::npos);
+    int place = 0;
+    warning.clear();
+    EXPECT_FALSE(file.add(game(70), &table, &place, &warning, &error));
+    EXPECT_EQ(place, -1);
+    EXPECT_NE(error.find(file.path), std::string::npos) << error;
+    EXPECT_FALSE(file.rename(game(70), "ABC", &table, &place, &warning, &error));
+    EXPECT_EQ(readBytes(file.path), later);
+    EXPECT_EQ(namesIn(scratch.root), (std::vector<std::string>{"scores", "scores.lock"}));
 }
 
 // A damaged table is moved aside byte for byte, named in one warning together with where it

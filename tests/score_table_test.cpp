@@ -9,7 +9,7 @@
 namespace {
 
 ScoreEntry game(int64_t score, const char* finishedAt = "2026-12-12T19:03:44") {
-    return {score, "normal", finishedAt, 90};
+    return {score, "normal", finishedAt, 90, ""};
 }
 
 TEST(ScoreTableTest, KeepsTheTenBestWithEarlierTiesFirst) {
@@ -32,14 +32,14 @@ TEST(ScoreTableTest, KeepsTheTenBestWithEarlierTiesFirst) {
 
 TEST(ScoreTableTest, TextRoundTripsAndReadsAsDocumented) {
     ScoreTable table;
-    table.add({2147483647, "hard", "2024-02-29T23:59:60", 999999999});
-    table.add({0, "easy", "1970-01-01T00:00:00", 0});
+    table.add({2147483647, "hard", "2024-02-29T23:59:60", 999999999, "A 9"});
+    table.add({0, "easy", "1970-01-01T00:00:00", 0, ""});
     const std::string text = table.serialise();
     EXPECT_EQ(text,
-              "zorvane scores 1\n"
-              "# score difficulty finished-at seconds-played, best first\n"
-              "2147483647 hard 2024-02-29T23:59:60 999999999\n"
-              "0 easy 1970-01-01T00:00:00 0\n");
+              "zorvane scores 2\n"
+              "# score difficulty finished-at seconds-played \"name\", best first\n"
+              "2147483647 hard 2024-02-29T23:59:60 999999999 \"A 9\"\n"
+              "0 easy 1970-01-01T00:00:00 0 \"\"\n");
     ScoreTable back;
     std::string error;
     ASSERT_TRUE(back.parse(text, &error)) << error;
@@ -59,10 +59,58 @@ TEST(ScoreTableTest, TextRoundTripsAndReadsAsDocumented) {
     EXPECT_TRUE(back.entries.empty());
 }
 
+// A table kept before names were asked for reads with empty names and is written back in the
+// present form; one of a later version is known as such and read as nothing.
+TEST(ScoreTableTest, FirstVersionIsUpgradedAndALaterOneIsRecognised) {
+    ScoreTable table;
+    std::string error;
+    ASSERT_TRUE(
+        table.parse("zorvane scores 1\n# old\n5 easy 2026-01-01T00:00:00 3\n"
+                    "7 hard 2026-01-01T00:00:01 4\n",
+                    &error))
+        << error;
+    ASSERT_EQ(table.entries.size(), 2u);
+    EXPECT_EQ(table.entries[0].name, "");
+    EXPECT_EQ(table.serialise(),
+              "zorvane scores 2\n"
+              "# score difficulty finished-at seconds-played \"name\", best first\n"
+              "7 hard 2026-01-01T00:00:01 4 \"\"\n"
+              "5 easy 2026-01-01T00:00:00 3 \"\"\n");
+
+    const struct {
+        const char* text;
+        int newer;
+    } versions[] = {
+        {"zorvane scores 3\n", 3},  {"zorvane scores 999999999\n", 999999999},
+        {"zorvane scores 2\n", 0},  {"zorvane scores 1\n", 0},
+        {"zorvane scores 03\n", 0}, {"zorvane scores 3", 0},
+        {"zorvane scores 3x\n", 0}, {"zorvane scores 1000000000\n", 0},
+        {"zorvane score 3\n", 0},   {"", 0},
+    };
+    for (const auto& v : versions) {
+        EXPECT_EQ(ScoreTable::newerVersion(v.text), v.newer) << v.text;
+    }
+}
+
+TEST(ScoreTableTest, NamesAreThreeLettersDigitsOrSpaces) {
+    const struct {
+        const char* name;
+        bool valid;
+    } names[] = {{"", true},      {"A", true},    {"ZZ9", true},  {"   ", true},  {"A B", true},
+                 {"ABCD", false}, {"abc", false}, {"A-B", false}, {"A\"B", false}};
+    for (const auto& n : names) {
+        EXPECT_EQ(ScoreTable::isName(n.name), n.valid) << n.name;
+        ScoreEntry entry = game(10);
+        entry.name = n.name;
+        EXPECT_EQ(ScoreTable::isValid(entry), n.valid) << n.name;
+    }
+}
+
 // Every kind of damage is refused as a whole, with a reason that says where.
 TEST(ScoreTableTest, DamagedTextIsRefused) {
     const std::string head = "zorvane scores 1\n";
     const std::string good = "10 normal 2026-12-12T19:03:44 90\n";
+    const std::string named = "zorvane scores 2\n";
     std::string eleven = head;
     for (int i = 0; i < 11; ++i) eleven += good;
     const struct {
@@ -71,7 +119,9 @@ TEST(ScoreTableTest, DamagedTextIsRefused) {
     } cases[] = {
         {"", "empty"},
         {head + good.substr(0, 20), "cut short"},
-        {"zorvane scores 2\n" + good, "line 1: not a score table"},
+        {"zorvane scores x\n" + good, "line 1: not a score table"},
+        {"zorvane scores 02\n" + good, "line 1: not a score table"},
+        {"zorvane scores 3\n" + good, "line 1: written by a later version"},
         {"Zorvane scores 1\n", "line 1"},
         {std::string("\x89PNG\r\n\x1a\n", 8), "not text"},
         {head + std::string("10 normal\0 x\n", 13), "not text"},
@@ -93,6 +143,18 @@ TEST(ScoreTableTest, DamagedTextIsRefused) {
         {head + "10 normal 2026-12-12T24:03:44 90\n", "line 2: bad date"},
         {head + "10 normal 2026-12-12T19:03:44 1000000000\n", "line 2: bad seconds"},
         {head + good + "10 normal 2026-12-12T19:03:44 x\n", "line 3: bad seconds"},
+        {head + "10 normal 2026-12-12T19:03:44 90 \"ANN\"\n", "line 2: not four fields"},
+        // Version 2: the name, between quotes, ends every line.
+        {named + good, "line 2: no name between quotes"},
+        {named + "10 normal 2026-12-12T19:03:44 90 \"AB\n", "line 2: no name between quotes"},
+        {named + "10 normal 2026-12-12T19:03:44 90 \"\n", "line 2: no name between quotes"},
+        {named + "10 normal 2026-12-12T19:03:44 90\"AB\"\n", "line 2: no name between quotes"},
+        {named + "\"ANN\"\n", "line 2: no name between quotes"},
+        {named + "10 normal 2026-12-12T19:03:44 90 \"ann\"\n", "line 2: bad name"},
+        {named + "10 normal 2026-12-12T19:03:44 90 \"ANNA\"\n", "line 2: bad name"},
+        {named + "10 normal 2026-12-12T19:03:44 90 \"A\"B\"\n", "line 2: bad name"},
+        {named + "10 normal 2026-12-12T19:03:44 \"ANN\"\n", "line 2: not five fields"},
+        {named + "10 normal 2026-12-12T19:03:44 90 1 \"ANN\"\n", "line 2: not five fields"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));

@@ -111,7 +111,8 @@ TEST(SessionTest, KeysGoWhereTheScreenSendsThem) {
 }
 
 // Every game that ends is kept, the one restarted by a Return pressed in the very frame it was
-// lost included.
+// lost included. A game shown its "Game Over" asks for a name first, which the first Return
+// confirms; the one restarted at once is kept under the name offered.
 TEST(SessionTest, EveryFinishedGameReachesTheScoreTable) {
     const struct {
         const char* name;
@@ -123,13 +124,155 @@ TEST(SessionTest, EveryFinishedGameReachesTheScoreTable) {
         s.startPlay();
         s.game().player->score = 1230;
         s.game().player->livesLeft = 0;  // as the tick that loses the last ship leaves it
+        s.session.playerName = "ANN";
         s.frames(c.framesShown);
+        EXPECT_EQ(s.session.nameEntry.active, c.framesShown > 0);
+        if (c.framesShown > 0) {
+            s.tap(scancodeReturn);
+            s.frames(1);
+        }
         s.tap(scancodeReturn);
         s.frames(2);
         EXPECT_EQ(phaseOf(s.game()), ScreenPhase::Play) << "restarted";
         ASSERT_EQ(s.session.scores.table.entries.size(), 1u);
         EXPECT_EQ(s.session.scores.table.entries[0].score, 1230);
+        EXPECT_EQ(s.session.scores.table.entries[0].name, "ANN");
     }
+}
+
+// A game that enters the table asks for a name on "Game Over": the keys name the entry and never
+// reach the game (a Return that confirms does not restart), the name confirmed is the one the
+// front end keeps and the one offered next time; Escape keeps the name offered. A game that
+// does not enter the table asks nothing.
+TEST(SessionTest, AGameEnteringTheTableIsNamed) {
+    SteppedSession s;
+    s.session.playerName = "ANN";
+    s.startPlay();
+    const auto loseWith = [&s](int64_t score) {
+        s.game().player->score = static_cast<int32_t>(score);
+        s.game().player->livesLeft = 0;
+        s.frames(3);
+        ASSERT_EQ(phaseOf(s.game()), ScreenPhase::GameOver);
+    };
+    loseWith(500);
+    ASSERT_TRUE(s.session.nameEntry.active);
+    EXPECT_TRUE(s.session.takesEscape());
+    EXPECT_EQ(s.session.nameEntry.name, "ANN");
+    s.tap(scancodeA + 1);  // B
+    s.tap(scancodeUp);     // the cursor is on the second character now: N to O
+    s.tap(scancodeRight);
+    s.tap(scancodeA + 1);
+    s.tap(scancodeReturn);
+    s.frames(3);
+    EXPECT_EQ(phaseOf(s.game()), ScreenPhase::GameOver) << "the Return that names does not restart";
+    EXPECT_FALSE(s.session.nameEntry.active);
+    EXPECT_FALSE(s.session.takesEscape());
+    EXPECT_EQ(s.session.scores.table.entries[0].name, "BOB");
+    EXPECT_EQ(s.session.nameEntered, "BOB");
+
+    s.tap(scancodeReturn);
+    s.frames(30);
+    loseWith(400);
+    ASSERT_TRUE(s.session.nameEntry.active);
+    EXPECT_EQ(s.session.nameEntry.name, "BOB") << "the last name is offered";
+    s.tap(scancodeA + 25);
+    s.tap(scancodeEscape);
+    EXPECT_FALSE(s.session.nameEntry.active);
+    ASSERT_EQ(s.session.scores.table.entries.size(), 2u);
+    EXPECT_EQ(s.session.scores.table.entries[1].name, "BOB");
+
+    // Ten better games fill the table: the next one is not asked for a name.
+    for (int i = 0; i < 10; ++i)
+        s.session.scores.table.add({900, "normal", "2026-01-01T00:00:00", 1, "X"});
+    s.tap(scancodeReturn);
+    s.frames(30);
+    loseWith(10);
+    EXPECT_FALSE(s.session.nameEntry.active);
+    EXPECT_EQ(s.session.scores.markedPlace, -1);
+}
+
+// After twenty idle seconds on the title the demonstration plays in place of the title, silent
+// and unscored; any key brings the title back where it was, and the count starts again; Return
+// starts a game at once; the demonstration's end brings the title back too.
+TEST(SessionTest, TheTitlePlaysTheDemonstrationWhenIdle) {
+    SteppedSession played(true);
+    played.startPlay();
+    played.session.keyDown(scancodeLeft);
+    for (int f = 0; f < 300; ++f) {
+        played.frames(1);
+        if (f % 20 == 0) played.tap(scancodeSpace);
+    }
+    const Replay demo = played.session.finishedRecording();
+
+    SteppedSession s;
+    s.session.attract.use(demo);
+    const int idleFrames = static_cast<int>(AttractMode::idleSeconds * counterFrequency);
+    s.frames(idleFrames);  // the first frame starts the count
+    EXPECT_FALSE(s.session.attract.showing());
+    const std::vector<uint32_t> title = s.pixels();
+    const uint64_t titleTicks = s.session.run.frames;
+    s.frames(1);
+    ASSERT_TRUE(s.session.attract.showing()) << "shown after twenty idle seconds";
+    EXPECT_NE(&s.session.screen(), &s.session.program.screen);
+    s.frames(200);
+    EXPECT_EQ(s.session.program.events.begin(), s.session.program.events.end())
+        << "nothing reaches the sound";
+    EXPECT_EQ(s.session.run.frames, titleTicks) << "the title stands still";
+    EXPECT_TRUE(s.session.takesEscape());
+    EXPECT_EQ(s.session.attract.player->divergedAt, 0u);
+
+    s.tap(scancodeSpace);
+    EXPECT_FALSE(s.session.attract.showing()) << "a key brings the title back";
+    EXPECT_EQ(&s.session.screen(), &s.session.program.screen);
+    EXPECT_EQ(phaseOf(s.game()), ScreenPhase::Title);
+    EXPECT_TRUE(s.pixels() == title);
+    EXPECT_TRUE(s.session.scores.table.entries.empty()) << "the demonstration is never scored";
+
+    // The count starts again; a key on the title starts it again too.
+    s.frames(idleFrames / 2);
+    s.tap(scancode1);
+    s.frames(idleFrames);
+    EXPECT_FALSE(s.session.attract.showing());
+    s.frames(1);
+    ASSERT_TRUE(s.session.attract.showing());
+    // Played to its end, the title comes back.
+    while (s.session.attract.showing()) s.frames(1);
+    EXPECT_EQ(phaseOf(s.game()), ScreenPhase::Title);
+    EXPECT_TRUE(s.session.scores.table.entries.empty());
+    s.frames(idleFrames);
+    ASSERT_TRUE(s.session.attract.showing());
+    s.tap(scancodeReturn);
+    EXPECT_FALSE(s.session.attract.showing());
+    s.frames(2);
+    EXPECT_EQ(phaseOf(s.game()), ScreenPhase::Play) << "Return starts a game at once";
+}
+
+// The title's own game goes on after a demonstration exactly as it would have without one: a
+// recording made across one replays to the same screen.
+TEST(SessionTest, ADemonstrationLeavesTheTitlesGameAsItWas) {
+    SteppedSession source(true);
+    source.startPlay();
+    source.frames(120);
+    const Replay demo = source.session.finishedRecording();
+
+    // One after the other: the random sequence is the whole program's.
+    const int idleFrames = static_cast<int>(AttractMode::idleSeconds * counterFrequency);
+    std::vector<uint32_t> played;
+    {
+        SteppedSession without;
+        without.frames(idleFrames);
+        without.tap(scancodeReturn);
+        without.frames(300);
+        played = without.pixels();
+    }
+    SteppedSession with;
+    with.session.attract.use(demo);
+    with.frames(idleFrames + 50);
+    ASSERT_TRUE(with.session.attract.showing());
+    with.tap(scancodeRight);
+    with.tap(scancodeReturn);
+    with.frames(300);
+    EXPECT_TRUE(with.pixels() == played);
 }
 
 TEST(SessionTest, MTogglesMutingOncePerPressOnAnyScreen) {

@@ -1,6 +1,6 @@
 // Draws the game's pictures and writes them as PNG files into the folder named on the command line:
-// the tiling backdrop, the four kinds of alien and the player's ship. Everything is computed from
-// fixed shapes and integer hashing, so every run writes the same bytes.
+// the tiling backdrop, the four kinds of alien, the player's ship and the title's letters.
+// Everything is computed from fixed shapes and integer hashing, so every run writes the same bytes.
 //
 // With --icons it writes the program's icons instead: the ship at 32, 64, 128 and 256 pixels.
 //
@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "render/canvas.h"
 
 namespace {
 
@@ -504,6 +506,77 @@ Picture makeShip(int pixelsAcross = 32) {
     return s.render();
 }
 
+// The title's letters and digits, for the canvas's image font: the built-in 5x5 text's shapes
+// with every dot a bevelled block of titleDot pixels, gold at the top shading to orange at the
+// bottom. The glyphs stand side by side in one strip in the order of titleFontCharacters, each
+// between columns of pure black (which is how the font finds them) and with a margin of a nearly
+// black blue on each side, so that the letters stand apart when printed 2 pixels from each other.
+constexpr const char* titleFontCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int titleDot = 8;
+constexpr int titleMargin = 3;
+constexpr int glyphSide = 5;
+
+Picture makeTitleFont() {
+    Canvas glyphSource(0, 0, nullptr, 0);
+    glyphSource.initCharset();
+    struct Span {
+        int slot, first, last;  // the glyph's slot and its first and last columns with a dot
+    };
+    std::vector<Span> spans;
+    int width = 1;
+    for (const char* c = titleFontCharacters; *c != '\0'; ++c) {
+        const unsigned char lower =
+            static_cast<unsigned char>(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c);
+        const int slot = glyphSource.charMap[lower];
+        Span span{slot, glyphSide, -1};
+        for (int column = 0; column < glyphSide; ++column) {
+            for (int row = 0; row < glyphSide; ++row) {
+                if (glyphSource.glyphs[slot][row][column] == 'o') {
+                    span.first = std::min(span.first, column);
+                    span.last = std::max(span.last, column);
+                }
+            }
+        }
+        spans.push_back(span);
+        width += (span.last - span.first + 1) * titleDot + 2 * titleMargin + 1;
+    }
+    const int height = glyphSide * titleDot;
+    Picture picture(width, height);
+    const Colour margin = {0, 0, 1};
+    const Colour top = {255, 236, 130};
+    const Colour bottom = {232, 96, 28};
+    int x = 1;
+    for (const Span& span : spans) {
+        const int glyphWidth = (span.last - span.first + 1) * titleDot + 2 * titleMargin;
+        for (int y = 0; y < height; ++y) {
+            for (int i = 0; i < glyphWidth; ++i) picture.at(x + i, y) = packColour(margin);
+        }
+        for (int row = 0; row < glyphSide; ++row) {
+            for (int column = span.first; column <= span.last; ++column) {
+                if (glyphSource.glyphs[span.slot][row][column] != 'o') continue;
+                const int left = x + titleMargin + (column - span.first) * titleDot;
+                for (int dy = 0; dy < titleDot; ++dy) {
+                    const int y = row * titleDot + dy;
+                    const float t = static_cast<float>(y) / static_cast<float>(height - 1);
+                    Colour c = {static_cast<int>(top.red + (bottom.red - top.red) * t),
+                                static_cast<int>(top.green + (bottom.green - top.green) * t),
+                                static_cast<int>(top.blue + (bottom.blue - top.blue) * t)};
+                    for (int dx = 0; dx < titleDot; ++dx) {
+                        // Light on the block's upper and left edges, shade on the others.
+                        int shade = 0;
+                        if (dy == 0 || dx == 0) shade = 40;
+                        if (dy == titleDot - 1 || dx == titleDot - 1) shade = -90;
+                        picture.at(left + dx, y) =
+                            packColour({c.red + shade, c.green + shade, c.blue + shade});
+                    }
+                }
+            }
+        }
+        x += glyphWidth + 1;
+    }
+    return picture;
+}
+
 struct Output {
     std::string name;
     Picture picture;
@@ -539,6 +612,7 @@ int main(int argc, char** argv) {
         outputs.push_back({"purple.png", makePurple()});
         outputs.push_back({"green.png", makeGreen()});
         outputs.push_back({"ball.png", makeShip()});
+        outputs.push_back({"title_font.png", makeTitleFont()});
     }
     int status = 0;
     for (const Output& output : outputs) {

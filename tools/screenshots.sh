@@ -25,6 +25,16 @@ set +u
 require_program "$program"
 
 start_xvfb
+# A few games kept, so that the title shows its best scores with their names.
+mkdir -p "$XDG_DATA_HOME/zorvane"
+cat >"$XDG_DATA_HOME/zorvane/scores" <<'TABLE'
+zorvane scores 2
+12340 normal 2026-12-01T20:15:00 301 "ANN"
+8810 hard 2026-12-02T21:00:00 195 "BOB"
+5270 normal 2026-12-03T22:45:10 142 "ZED"
+2460 easy 2026-12-04T18:30:00 98 "K 9"
+990 arcade 2026-12-05T19:10:00 21 "ANN"
+TABLE
 start_game "$PWD"
 window=$(find_window Zorvane 20)
 [ -n "$window" ] || fail "no window titled Zorvane"

@@ -11,9 +11,6 @@ struct NamedKey {
     int32_t scancode;
 };
 
-// The usage ids of the letters and the digits run in order from these.
-constexpr int32_t scancodeA = 4;
-constexpr int32_t scancodeDigit1 = 30;
 
 constexpr NamedKey namedKeys[] = {
     {"Enter", scancodeReturn},        {"NumpadEnter", scancodeReturn},
@@ -32,7 +29,7 @@ int32_t browserScancode(const char* code) {
         return scancodeA + (code[3] - 'A');
     }
     if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '1' && code[5] <= '9' && code[6] == 0) {
-        return scancodeDigit1 + (code[5] - '1');
+        return scancode1 + (code[5] - '1');
     }
     for (const NamedKey& key : namedKeys) {
         if (std::strcmp(code, key.code) == 0) return key.scancode;

@@ -40,6 +40,7 @@ Settings PlayerSettings::withChoices(const LastingChoices& choices) const {
     keepChanged(changed.fireWhileHeld, chosen.fireWhileHeld, run.fireWhileHeld);
     keepChanged(changed.keys, chosen.keys, run.keys);
     keepChanged(changed.pad, chosen.pad, run.pad);
+    if (!choices.playerName.empty()) changed.playerName = choices.playerName;
     return changed;
 }
 

@@ -16,6 +16,7 @@ struct LastingChoices {
     std::string difficulty;  // empty: none was chosen (a replay was shown)
     bool muted;
     PlayerOptions options;
+    std::string playerName;  // the name last entered on the score table; empty: none was
 };
 
 class PlayerSettings {

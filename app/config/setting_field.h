@@ -9,7 +9,7 @@
 #include "app/config/settings.h"
 
 struct SettingField {
-    enum class Kind { Flag, Number, Name };
+    enum class Kind { Flag, Number, Name, Text };
 
     const char* key;  // as the file writes it
     Kind kind;
@@ -24,6 +24,9 @@ struct SettingField {
     std::vector<std::string> names;
     std::string (*nameOf)(const Settings&) = nullptr;
     void (*setName)(Settings&, const std::string&) = nullptr;
+    // Text: any string that accepts takes, described in note.
+    std::string Settings::*text = nullptr;
+    bool (*accepts)(const std::string&) = nullptr;
     // What a value means, said after the bounds ("0 fits the display"); empty for none.
     const char* note = "";
 };
@@ -31,5 +34,5 @@ struct SettingField {
 // Every setting, in the order a fresh file lists them.
 const std::vector<SettingField>& settingFields();
 
-// The field's value as the file writes it: true, 16, "smooth".
+// The field's value as the file writes it: true, 16, "smooth", "ANN".
 std::string settingText(const SettingField& field, const Settings& settings);

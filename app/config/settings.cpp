@@ -19,6 +19,7 @@
 #include "platform/atomic_file.h"
 #include "platform/bounded_read.h"
 #include "platform/user_folders.h"
+#include "records/score_table.h"
 #include "session/difficulty.h"
 
 namespace {
@@ -143,6 +144,17 @@ SettingField nameField(const char* key, std::vector<std::string> names,
     return field;
 }
 
+SettingField textField(const char* key, std::string Settings::*text,
+                       bool (*accepts)(const std::string&), const char* note) {
+    SettingField field{};
+    field.key = key;
+    field.kind = SettingField::Kind::Text;
+    field.text = text;
+    field.accepts = accepts;
+    field.note = note;
+    return field;
+}
+
 const SettingField* fieldNamed(const std::string& key) {
     for (const SettingField& field : settingFields()) {
         if (key == field.key) return &field;
@@ -164,6 +176,8 @@ std::string ruleOf(const SettingField& field) {
         }
         case SettingField::Kind::Name:
             return listOfNames(field.names, "\"");
+        case SettingField::Kind::Text:
+            return field.note;
     }
     return std::string();
 }
@@ -191,6 +205,10 @@ std::string readValue(const std::string& key, const Document& value, Settings& s
                 return complaint;
             }
             field->setName(settings, value.as_string().str);
+            break;
+        case SettingField::Kind::Text:
+            if (!value.is_string() || !field->accepts(value.as_string().str)) return complaint;
+            settings.*field->text = value.as_string().str;
             break;
     }
     return std::string();
@@ -373,6 +391,8 @@ const std::vector<SettingField>& settingFields() {
         numberField("volume", &Settings::volume, 0, maxVolume),
         numberField("music_volume", &Settings::musicVolume, 0, maxVolume),
         flagField("fire_while_held", &Settings::fireWhileHeld),
+        textField("player_name", &Settings::playerName, ScoreTable::isName,
+                  "up to three of A-Z, 0-9 and space, between quotes"),
     };
     return fields;
 }
@@ -427,6 +447,8 @@ std::string settingText(const SettingField& field, const Settings& settings) {
             return std::to_string(settings.*field.number);
         case SettingField::Kind::Name:
             return toml::format(Document(field.nameOf(settings)));
+        case SettingField::Kind::Text:
+            return toml::format(Document(settings.*field.text));
     }
     return std::string();
 }

@@ -32,6 +32,8 @@ struct Settings {
     // The [keys] and [pad] tables: each action's key and pad button, by SDL's names in the file.
     InputBindings keys = InputBindings::keyboardDefaults();
     InputBindings pad = InputBindings::padDefaults();
+    // The name last entered on the score table, offered first the next time; empty: none yet.
+    std::string playerName;
 };
 
 // Bounds of the values the settings file and the command line accept.

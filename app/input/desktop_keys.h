@@ -22,6 +22,7 @@ struct DesktopKeys {
         }
         session.keyDown(scancode);
     }
+    bool takesEscape() const { return session.takesEscape(); }
     void keyUp(int32_t scancode) {
         if (scancode != SDL_SCANCODE_F11) session.keyUp(scancode);
     }

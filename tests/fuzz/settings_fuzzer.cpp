@@ -58,6 +58,8 @@ bool inBounds(const SettingField& field, const Settings& settings) {
         case SettingField::Kind::Name:
             return std::find(field.names.begin(), field.names.end(), field.nameOf(settings)) !=
                    field.names.end();
+        case SettingField::Kind::Text:
+            return field.accepts(settings.*field.text);
     }
     return false;
 }
@@ -92,6 +94,11 @@ Settings otherValues(const Settings& settings) {
                 field.setName(other, field.names[next]);
                 break;
             }
+            case SettingField::Kind::Text:
+                // Every text field takes the empty text; the other value is one it also takes.
+                other.*field.text = settings.*field.text.empty() ? "AB1" : "";
+                if (!field.accepts(other.*field.text)) fail("a text field refuses AB1", &field);
+                break;
         }
     }
     // Fire gets another key and another button (the one bound to it gets fire's, in exchange).

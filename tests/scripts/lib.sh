@@ -147,6 +147,9 @@ declare -A glyph_rows=(
     [0]=":ooo: o::oo o:o:o oo::o :ooo:"
     [1]="::o:: :oo:: ::o:: ::o:: :ooo:" [3]="oooo: ::::o ::oo: ::::o oooo:"
     [:]="::::: ::::: ::o:: ::::: ::o::" [' ']="::::: ::::: ::::: ::::: :::::"
+    [.]="::::: ::::: ::::: ::::: ::o::" [m]="oo:o: o:o:o o:o:o o:::o o:::o"
+    [w]="o:::o o:::o o:o:o o:o:o :o:o:" [d]="oooo: o:::o o:::o o:::o oooo:"
+    [h]="o:::o o:::o ooooo o:::o o:::o"
 )
 
 # Prints how many pixels of the text box at (left, top) of screenshot NAME differ from the game's

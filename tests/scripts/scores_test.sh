@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The kept scores in the real program: the best score under "Press start"; the final score and
-# the table with the new game marked on "Game Over" (shown by replaying a recorded game, which
-# leaves the file alone); a damaged table moved aside with one warning; a folder that cannot be
-# written, one warning and play goes on.
+# The kept scores in the real program: the best ones on the title (a table of the first version,
+# read with empty names); the final score and the table with the new game marked on "Game Over"
+# (shown by replaying a recorded game, which leaves the file alone and asks no name); a damaged
+# table moved aside with one warning; a folder that cannot be written, one warning and play goes
+# on.
 # Usage: bash tests/scripts/scores_test.sh /path/to/zorvane   (from the repository root)
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
@@ -35,11 +36,12 @@ quit_game() {
 
 start_xvfb
 
-check "the title screen shows the best score kept, under the game's own text"
+check "the title screen shows the best scores kept, an older table's without names"
 open_game
 sleep 1
 screenshot "$window" title
-expect_text title 352 330 "best score: 4560"
+expect_text title 328 414 "1.     4560       normal"
+expect_text title 328 434 "3.       30       easy  "
 quit_game
 ! grep -q warning "$scratch/stderr" || fail "unexpected warnings: $(cat "$scratch/stderr")"
 
@@ -62,7 +64,7 @@ done
 timeout 60 convert "$scratch/over.png" -depth 8 txt:- |
     awk -F'[,: ]+' '/^[0-9]/ { colour = $0; sub(/.*#/, "", colour); sub(/ .*/, "", colour);
                                print $1, $2, substr(colour, 1, 6) }' >"$scratch/over.txt"
-expect_text over 361 340 "your score: 0"
+expect_text over 334 340 "your score: 0   wave 1"
 # The new game is fourth, below the three kept ones: only that row in the mark's colour, the
 # rows above it white.
 marked=$(awk '$2 >= 356 && $2 < 456 && $3 == "FFE040" { print int(($2 - 356) / 10) }' \
@@ -89,7 +91,7 @@ info "stderr: $(cat "$scratch/stderr")"
 [ "$(grep -c warning "$scratch/stderr")" -eq 1 ] || fail "expected exactly one warning"
 grep -q "warning: .*$table.* is damaged.*moved it to $XDG_DATA_HOME/zorvane/$aside" \
     "$scratch/stderr" || fail "the warning does not name both files"
-[ "$(text_mismatches fresh 352 330 "best score: 4560")" -gt 0 ] ||
+[ "$(text_mismatches fresh 328 414 "1.     4560       normal")" -gt 0 ] ||
     fail "the damaged table's best score is still shown"
 
 check "a data folder that cannot be written: one warning, and the game plays"

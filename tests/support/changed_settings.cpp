@@ -15,6 +15,7 @@ Settings changedSettings() {
     settings.fireWhileHeld = true;
     settings.keys.bind(InputAction::Fire, changedFireKey);
     settings.pad.bind(InputAction::Fire, changedFireButton);
+    settings.playerName = "A Z";
     return settings;
 }
 
@@ -34,4 +35,5 @@ void expectSameSettings(const Settings& actual, const Settings& expected) {
         EXPECT_EQ(actual.pad.codeOf(action), expected.pad.codeOf(action))
             << "button for " << inputActionName(action);
     }
+    EXPECT_EQ(actual.playerName, expected.playerName);
 }
