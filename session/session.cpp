@@ -439,7 +439,12 @@ const char* Session::difficultyName() const {
 }
 
 void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
+    const int64_t best = scores.table.entries.empty() ? 0 : scores.table.best();
     if (attract.showing()) {
+        const Game& demoGame = attract.program->game;
+        if (attract.run->shown == ScreenPhase::Play && demoGame.wavesEnabled) {
+            hud.draw(pixels, width, height, pitch, demoGame, best);
+        }
         attract.draw(pixels, width, height, pitch);
         return;
     }
@@ -448,8 +453,7 @@ void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitc
     }
     difficulty.draw(pixels, width, height, pitch);
     if (run.shown == ScreenPhase::Play && program.game.wavesEnabled) {
-        hud.draw(pixels, width, height, pitch, program.game,
-                 scores.table.entries.empty() ? 0 : scores.table.best());
+        hud.draw(pixels, width, height, pitch, program.game, best);
     }
     scoreOverlay.draw(pixels, width, height, pitch, run.shown, scores, program.game.wave,
                       nameEntry);

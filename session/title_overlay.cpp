@@ -15,7 +15,6 @@ void TitleOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t
     target.pitch = pitch;
     if (font == nullptr) font = std::make_unique<ImageFont>(fontPath, fontCharacters);
     font->printCentred(&target, gameName, nameY);
-    target.printCentred("PRESS START", pressStartY, pressStartColour);
 
     char line[96];
     if (!table.entries.empty()) {

@@ -1,5 +1,5 @@
 // TitleOverlay: the title screen drawn over the game's finished frame (its stars and its own
-// "Press start"): the game's name in large letters of the image font, "PRESS START" under it, the
+// "Press start", which it does not repeat): the game's name in large letters of the image font, the
 // five best scores with their names, the keys in two lines and the program's version in the
 // bottom right corner. The band from bandTop to bandBottom stays free for what the title offers
 // there (the game's own line and the difficulty's). The font is read from the data folder the
@@ -21,7 +21,6 @@ public:
     static constexpr const char* fontCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static constexpr const char* gameName = "ZORVANE";
     static constexpr int32_t nameY = 90;
-    static constexpr int32_t pressStartY = 170;
     static constexpr int32_t bandTop = 300;
     static constexpr int32_t bandBottom = 380;
     static constexpr int32_t bestTitleY = 400;
@@ -31,7 +30,6 @@ public:
     static constexpr int32_t keysY = 530;
     static constexpr int32_t versionMargin = 4;
     static constexpr uint32_t textColour = 0xFFFFFF;
-    static constexpr uint32_t pressStartColour = 0xFFE040;
     static constexpr uint32_t dimColour = 0xA0A8C0;
 
     std::string version;  // as the program names itself; empty draws none

@@ -294,10 +294,10 @@ TEST(TitleOverlayTest, KeepsTheBandFreeAndShowsFiveBest) {
         EXPECT_FALSE(y >= TitleOverlay::bandTop && y <= TitleOverlay::bandBottom) << x << "," << y;
         rows.insert(y);
     }
-    // The name's rows, "PRESS START", the heading and five games, the keys, the version.
-    for (int y : {TitleOverlay::nameY, TitleOverlay::nameY + 39, TitleOverlay::pressStartY,
-                  TitleOverlay::bestTitleY, TitleOverlay::bestTopY + 4 * TitleOverlay::rowHeight,
-                  TitleOverlay::keysY, height - TitleOverlay::rowHeight}) {
+    // The name's rows, the heading and five games, the keys, the version.
+    for (int y : {TitleOverlay::nameY, TitleOverlay::nameY + 39, TitleOverlay::bestTitleY,
+                  TitleOverlay::bestTopY + 4 * TitleOverlay::rowHeight, TitleOverlay::keysY,
+                  height - TitleOverlay::rowHeight}) {
         EXPECT_TRUE(rows.count(y)) << "nothing drawn in row " << y;
     }
     for (int y = TitleOverlay::bestTopY + 5 * TitleOverlay::rowHeight; y < TitleOverlay::keysY;
