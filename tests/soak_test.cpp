@@ -207,8 +207,8 @@ TEST_F(SoakTest, RestartsKeepTheProcessFromGrowing) {
 }
 
 // A whole short game by keys alone: Return starts, the ship moves and fires until the aliens
-// have taken its three lives (Return bringing it back each time), Return restarts, a little more
-// play, and Escape ends it. Small enough for valgrind.
+// have taken its three lives (Return bringing it back each time), Return keeps the name the
+// score is entered under and Return restarts, a little more play, and Escape ends it. Small enough for valgrind.
 TEST_F(SoakTest, ScriptedGameFromStartToQuit) {
     constexpr int maxFrames = 4000;
     PlayedSession play;
@@ -245,6 +245,10 @@ TEST_F(SoakTest, ScriptedGameFromStartToQuit) {
     EXPECT_GT(game.player->score, 0);
     for (int i = 0; i < 30; ++i) play.step(frameMs);  // the game-over screen
 
+    // The game enters the empty table: the first Return keeps the name offered, the next restarts.
+    ASSERT_TRUE(play.session.nameEntry.active);
+    ASSERT_FALSE(play.tap(SDL_SCANCODE_RETURN));
+    ASSERT_FALSE(play.session.nameEntry.active);
     ASSERT_FALSE(play.tap(SDL_SCANCODE_RETURN));
     EXPECT_EQ(game.player->lives(), 3);
     EXPECT_EQ(game.player->score, 0);

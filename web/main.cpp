@@ -18,6 +18,7 @@
 #include "platform/data_folder.h"
 #include "records/replay.h"
 #include "session/screen_phase.h"
+#include "session/name_entry.h"
 #include "session/session.h"
 #include "web/browser_keys.h"
 #include "web/browser_sound.h"
@@ -71,6 +72,7 @@ struct Page {
     off_t scoresSize = 0;
     bool keptMuted = false;
     std::string keptDifficulty;
+    std::string keptName;  // the name last entered on the score table
     bool replayReported = false;
 };
 
@@ -87,7 +89,8 @@ void toCanvasBytes(uint32_t* pixels, size_t count) {
 }
 
 void showFrame(Session& session) {
-    const Canvas& screen = session.program.screen;
+    // The demonstration's game, while it plays, in place of the title's.
+    const Canvas& screen = session.screen();
     for (int32_t y = 0; y < screen.height; ++y) {
         const uint32_t* from = screen.pixels + static_cast<size_t>(y) * screen.pitch;
         std::copy(from, from + screen.width,
@@ -118,6 +121,10 @@ void keepSettingsWhenChanged(const Session& session) {
     if (session.muted != page.keptMuted) {
         page.keptMuted = session.muted;
         pageKeepSetting("muted", session.muted ? "true" : "false");
+    }
+    if (!session.nameEntered.empty() && session.nameEntered != page.keptName) {
+        page.keptName = session.nameEntered;
+        pageKeepSetting("player_name", page.keptName.c_str());
     }
     if (page.keptDifficulty != session.difficultyName()) {
         page.keptDifficulty = session.difficultyName();
@@ -244,7 +251,11 @@ int main() {
     page.session = &session;
     page.keptDifficulty = session.difficultyName();
     page.frame.resize(static_cast<size_t>(ProgramGame::screenWidth) * ProgramGame::screenHeight);
+    char name[settingCapacity];
+    if (pageSetting("player_name", name, sizeof name)) session.playerName = NameEntry::fitted(name);
+    page.keptName = session.playerName;
     session.scores.open(scoresFolder, !page.replaying);
+    if (!page.replaying) session.attract.load();
     keepScoresWhenSaved(session, true);
     std::printf("application started.\n");
 

@@ -56,10 +56,10 @@ sleep 20
 # The recording starts on its own title: its play (the heads-up display) follows within seconds.
 for _ in $(seq 1 15); do
     screenshot "$window" demo
-    [ "$(text_mismatches demo 2 2 "lives:")" -eq 0 ] && break
+    [ "$(text_mismatches demo 760 9 "wave")" -eq 0 ] && break
     sleep 1
 done
-expect_text demo 2 2 "lives:"
+expect_text demo 760 9 "wave"
 demo_dots=$(awk '$2 >= 40 && $2 < 45 && $3 == "FFE040"' "$scratch/demo.txt" | wc -l)
 info "$demo_dots dots of \"DEMO\" over it"
 [ "$demo_dots" -ge 20 ] || fail "\"DEMO\" is not shown over the game"
@@ -70,7 +70,7 @@ sleep 1
 screenshot "$window" back
 read -r runs pixels < <(title_letters back)
 [ "$runs" -eq 7 ] || fail "the title did not come back ($runs letters)"
-[ "$(text_mismatches back 2 2 "lives:")" -gt 0 ] || fail "the demonstration still shows"
+[ "$(text_mismatches back 760 9 "wave")" -gt 0 ] || fail "the demonstration still shows"
 quit_with_escape 20
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 ! grep -q warning "$scratch/stderr" || fail "unexpected warnings: $(cat "$scratch/stderr")"

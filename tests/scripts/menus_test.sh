@@ -40,7 +40,7 @@ score_reads() {
     for _ in $(seq 1 20); do
         sleep 0.5
         screenshot "$window" score
-        [ "$(text_mismatches score 450 2 "$want")" -eq 0 ] && return 0
+        [ "$(text_mismatches score 250 9 "score $want")" -eq 0 ] && return 0
     done
     return 1
 }
@@ -56,7 +56,7 @@ press Return  # brings the ship back, should it have been lost meanwhile
 hold space
 sleep 3
 screenshot "$window" after-space
-expect_text after-space 450 2 "0"
+expect_text after-space 250 9 "score 0"
 press Return
 hold z
 score_reads 10 || fail "Z did not fire: the score does not read 10 within 10 s"
