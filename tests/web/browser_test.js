@@ -24,9 +24,9 @@ const loadTimeoutMs = 30000;
 const gameOverTimeoutMs = Number(process.env.ZORVANE_GAME_OVER_MS || 180000);
 const replayTimeoutMs = 90000;
 const soundTimeoutMs = 10000;
-// The rows of the title screen's line with the best score, under the difficulty's.
-const scoreLineTop = 320;
-const scoreLineBottom = 340;
+// The rows of the title screen's best scores: their heading and the first game.
+const scoreLineTop = 398;
+const scoreLineBottom = 424;
 
 const mimeTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
