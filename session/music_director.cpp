@@ -58,6 +58,12 @@ void MusicDirector::after(int32_t ticks, MusicCue next) {
     waitTicks = ticks;
 }
 
+void MusicDirector::hush() {
+    if (!begun) return;
+    start(MusicCue{});
+    begun = false;
+}
+
 void MusicDirector::step(ScreenPhase screen, int32_t currentWave, int32_t livesLeft, bool ticked) {
     if (!begun || screen != shown) {
         begun = true;

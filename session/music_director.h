@@ -40,6 +40,10 @@ public:
     // left, and whether the game ticked in this frame.
     void step(ScreenPhase screen, int32_t currentWave, int32_t livesLeft, bool ticked);
 
+    // Silence, until the next step starts its screen's song from the beginning: the
+    // demonstration game plays no music, as it plays no effects.
+    void hush();
+
 private:
     void start(MusicCue next);
     void after(int32_t ticks, MusicCue next);

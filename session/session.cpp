@@ -399,7 +399,11 @@ void Session::step(int64_t now) {
         }
     }
     const int32_t lives = program.game.player != nullptr ? program.game.player->lives() : 0;
-    music.step(run.shown, program.game.wave, lives, ticked);
+    if (attract.showing()) {
+        music.hush();
+    } else {
+        music.step(run.shown, program.game.wave, lives, ticked);
+    }
 }
 
 void Session::keepScore(bool askName) {

@@ -217,6 +217,8 @@ TEST(SessionTest, TheTitlePlaysTheDemonstrationWhenIdle) {
     s.frames(200);
     EXPECT_EQ(s.session.program.events.begin(), s.session.program.events.end())
         << "nothing reaches the sound";
+    EXPECT_FALSE(s.session.music.cue.playing) << "nor the music";
+    const uint16_t hushedAt = s.session.music.cue.serial;
     EXPECT_EQ(s.session.run.frames, titleTicks) << "the title stands still";
     EXPECT_TRUE(s.session.takesEscape());
     EXPECT_EQ(s.session.attract.player->divergedAt, 0u);
@@ -227,6 +229,10 @@ TEST(SessionTest, TheTitlePlaysTheDemonstrationWhenIdle) {
     EXPECT_EQ(phaseOf(s.game()), ScreenPhase::Title);
     EXPECT_TRUE(s.pixels() == title);
     EXPECT_TRUE(s.session.scores.table.entries.empty()) << "the demonstration is never scored";
+    s.frames(1);
+    EXPECT_TRUE(s.session.music.cue.playing && s.session.music.cue.song == Song::TitleTheme &&
+                s.session.music.cue.serial != hushedAt)
+        << "the title theme starts again from its beginning";
 
     // The count starts again; a key on the title starts it again too.
     s.frames(idleFrames / 2);

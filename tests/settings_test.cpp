@@ -38,7 +38,8 @@ TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
         {"filter = \"smooth\"  # soft\r\ndifficulty = 'easy'\r\n", smoothEasy},
         {"fullscreen = true\nscale = 2\ninteger_scale = true\nfilter = \"smooth\"\n"
          "difficulty = \"arcade\"\nmuted = true\nvolume = 35\nmusic_volume = 20\n"
-         "fire_while_held = true\nplayer_name = \"A Z\"\n[keys]\nfire = \"Z\"\n[pad]\nfire = \"b\"\n",
+         "fire_while_held = true\nplayer_name = \"A Z\"\n[keys]\nfire = \"Z\"\n[pad]\nfire = "
+         "\"b\"\n",
          changedSettings()},
         {"volume = 0\n", silent},
     };

@@ -208,7 +208,8 @@ TEST_F(SoakTest, RestartsKeepTheProcessFromGrowing) {
 
 // A whole short game by keys alone: Return starts, the ship moves and fires until the aliens
 // have taken its three lives (Return bringing it back each time), Return keeps the name the
-// score is entered under and Return restarts, a little more play, and Escape ends it. Small enough for valgrind.
+// score is entered under and Return restarts, a little more play, and Escape ends it. Small enough
+// for valgrind.
 TEST_F(SoakTest, ScriptedGameFromStartToQuit) {
     constexpr int maxFrames = 4000;
     PlayedSession play;

@@ -11,7 +11,6 @@ struct NamedKey {
     int32_t scancode;
 };
 
-
 constexpr NamedKey namedKeys[] = {
     {"Enter", scancodeReturn},        {"NumpadEnter", scancodeReturn},
     {"Escape", scancodeEscape},       {"Space", scancodeSpace},
