@@ -38,34 +38,18 @@ bool ScoreFile::load(ScoreTable* table, std::string* warning) {
 
 bool ScoreFile::add(const ScoreEntry& entry, ScoreTable* merged, int* place, std::string* warning,
                     std::string* error) {
-    merged->entries.clear();
     *place = -1;
     FileLock lock;
-    if (!makeFolders(folder, error) || !lock.acquire(lockPath, error)) return false;
-    if (!readLocked(merged, warning)) {
-        // Neither read nor moved aside: writing now could destroy the only copy.
-        if (error != nullptr && warning != nullptr) *error = *warning;
-        if (warning != nullptr) warning->clear();
-        return false;
-    }
-    // Any temporary still here was left by a writer killed while it held this lock.
-    removeStaleTemporaries(path);
+    if (!readForChange(&lock, merged, warning, error)) return false;
     *place = merged->add(entry);
     return writeFileAtomically(path, merged->serialise(), error);
 }
 
 bool ScoreFile::rename(const ScoreEntry& entry, const std::string& name, ScoreTable* merged,
                        int* place, std::string* warning, std::string* error) {
-    merged->entries.clear();
     *place = -1;
     FileLock lock;
-    if (!makeFolders(folder, error) || !lock.acquire(lockPath, error)) return false;
-    if (!readLocked(merged, warning)) {
-        if (error != nullptr && warning != nullptr) *error = *warning;
-        if (warning != nullptr) warning->clear();
-        return false;
-    }
-    removeStaleTemporaries(path);
+    if (!readForChange(&lock, merged, warning, error)) return false;
     for (size_t i = 0; i < merged->entries.size(); ++i) {
         ScoreEntry& kept = merged->entries[i];
         if (kept.score == entry.score && kept.difficulty == entry.difficulty &&
@@ -77,6 +61,21 @@ bool ScoreFile::rename(const ScoreEntry& entry, const std::string& name, ScoreTa
         }
     }
     // Pushed out of the ten best by other games meanwhile: nothing to name.
+    return true;
+}
+
+bool ScoreFile::readForChange(FileLock* lock, ScoreTable* merged, std::string* warning,
+                              std::string* error) {
+    merged->entries.clear();
+    if (!makeFolders(folder, error) || !lock->acquire(lockPath, error)) return false;
+    if (!readLocked(merged, warning)) {
+        // Neither read nor moved aside: writing now could destroy the only copy.
+        if (error != nullptr && warning != nullptr) *error = *warning;
+        if (warning != nullptr) warning->clear();
+        return false;
+    }
+    // Any temporary still here was left by a writer killed while it held this lock.
+    removeStaleTemporaries(path);
     return true;
 }
 

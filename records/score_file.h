@@ -10,6 +10,8 @@
 #include "records/score_entry.h"
 #include "records/score_table.h"
 
+class FileLock;
+
 class ScoreFile {
 public:
     std::string folder;
@@ -43,4 +45,8 @@ private:
     // Reads under a lock the caller holds. Returns false only when nothing usable was read
     // and the file could not be put aside, or it is a later version's.
     bool readLocked(ScoreTable* table, std::string* warning);
+    // Takes the lock and reads the table under it into merged, to be changed and written back
+    // while the lock is held; false, with the reason in *error, when it must not be written.
+    bool readForChange(FileLock* lock, ScoreTable* merged, std::string* warning,
+                       std::string* error);
 };

@@ -11,19 +11,13 @@
 
 namespace {
 
-// Every option the menus change, changed.
+// Every option the menus change, changed: a run with every setting changed, as the menus hand
+// it back.
 LastingChoices everyChoiceChanged() {
-    const Settings changed = changedSettings();
-    PlayerOptions options;
-    options.volume = changed.volume;
-    options.musicVolume = changed.musicVolume;
-    options.fullScreen = changed.fullscreen;
-    options.integerScale = changed.integerScale;
-    options.smooth = changed.smooth;
-    options.fireWhileHeld = changed.fireWhileHeld;
-    options.keys = changed.keys;
-    options.pad = changed.pad;
-    return {changed.difficulty, changed.muted, options, changed.playerName};
+    PlayerSettings changedRun;
+    changedRun.run = changedSettings();
+    const Settings& changed = changedRun.run;
+    return {changed.difficulty, changed.muted, changedRun.playerOptions(), changed.playerName};
 }
 
 TEST(PlayerSettingsTest, EveryChoiceGoesIntoTheFileAndReadsBack) {
