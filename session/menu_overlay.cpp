@@ -54,6 +54,16 @@ const char* MenuOverlay::nameOf(int32_t code, bool pad, char* buffer, size_t cap
     return buffer;
 }
 
+void MenuOverlay::describeKeys(char* text, size_t capacity) const {
+    const InputBindings& keys = values.options->keys;
+    char left[32], right[32], fire[32], pause[32];
+    std::snprintf(text, capacity, "%s/%s move   %s fires   %s pauses   m mutes   esc quits",
+                  nameOf(keys.codeOf(InputAction::Left), false, left, sizeof left),
+                  nameOf(keys.codeOf(InputAction::Right), false, right, sizeof right),
+                  nameOf(keys.codeOf(InputAction::Fire), false, fire, sizeof fire),
+                  nameOf(keys.codeOf(InputAction::Pause), false, pause, sizeof pause));
+}
+
 void MenuOverlay::describe(MenuItem item, char* text, size_t capacity) const {
     const PlayerOptions* options = values.options;
     char name[32];

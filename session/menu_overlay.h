@@ -36,12 +36,16 @@ public:
 
     // The line's text without its mark: "Volume: 70", "Fire: Space".
     void describe(MenuItem item, char* text, size_t capacity) const;
+    // The name of a key (or, with pad, a pad button) as the menus show it, into buffer when it
+    // has to be made up.
+    const char* nameOf(int32_t code, bool pad, char* buffer, size_t capacity) const;
+    // The keys of play in one line, as they are bound now: "left/right move   space fires ...".
+    void describeKeys(char* text, size_t capacity) const;
     // The top of each line of the screen as drawn.
     static int32_t lineTop(MenuScreen screen, size_t line);
 
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
 
 private:
-    const char* nameOf(int32_t code, bool pad, char* buffer, size_t capacity) const;
     void drawScores(int32_t top);
 };

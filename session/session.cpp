@@ -453,7 +453,9 @@ void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitc
         return;
     }
     if (shown == nullptr && run.frames > 0 && run.shown == ScreenPhase::Title) {
-        titleOverlay.draw(pixels, width, height, pitch, scores.table);
+        char keys[128];
+        menuOverlay.describeKeys(keys, sizeof keys);
+        titleOverlay.draw(pixels, width, height, pitch, scores.table, keys);
     }
     difficulty.draw(pixels, width, height, pitch);
     if (run.shown == ScreenPhase::Play && program.game.wavesEnabled) {

@@ -8,7 +8,7 @@
 TitleOverlay::TitleOverlay() : target(0, 0, nullptr, 0) {}
 
 void TitleOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch,
-                        const ScoreTable& table) {
+                        const ScoreTable& table, const char* keys) {
     target.pixels = pixels;
     target.width = width;
     target.height = height;
@@ -27,8 +27,7 @@ void TitleOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t
             target.printCentred(line, bestTopY + rowHeight * static_cast<int32_t>(i), textColour);
         }
     }
-    target.printCentred("left/right move   space fires   p pauses   m mutes   esc quits", keysY,
-                        dimColour);
+    target.printCentred(keys, keysY, dimColour);
     target.printCentred("gamepad: d-pad moves   a fires   start starts and pauses",
                         keysY + 2 * rowHeight, dimColour);
     if (!version.empty()) {

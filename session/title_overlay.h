@@ -38,6 +38,7 @@ public:
 
     TitleOverlay();
 
+    // keys: the line of the keys of play, as they are bound.
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch,
-              const ScoreTable& table);
+              const ScoreTable& table, const char* keys);
 };

@@ -287,7 +287,7 @@ TEST(TitleOverlayTest, KeepsTheBandFreeAndShowsFiveBest) {
     for (int i = 1; i <= 10; ++i) table.add({i * 1000, "normal", "2026-12-12T19:03:44", 61, "ANN"});
     TitleOverlay overlay;
     overlay.version = "1.2.3";
-    overlay.draw(frame.data(), width, height, pitch, table);
+    overlay.draw(frame.data(), width, height, pitch, table, "left/right move   space fires");
     std::set<int> rows;
     for (const auto& [x, y] : changedPixels(view, fill)) {
         EXPECT_LT(x, width);

@@ -89,18 +89,39 @@ TEST(BrowserKeys, TheGameKeysAreNumberedAsOnTheDesktop) {
         {"Escape", scancodeEscape},
         {"KeyA", 4},
         {"KeyZ", 29},
+        {"ArrowUp", scancodeUp},
+        {"ArrowDown", scancodeDown},
+        {"Backspace", scancodeBackspace},
+        {"Digit0", scancode0},
 
         // Names the program does not know, and near misses, are the browser's.
         {"", 0},
         {"Key", 0},
         {"KeyAA", 0},
         {"Keya", 0},
-        {"Digit0", 0},
         {"F1", 0},
         {"ShiftLeft", 0},
         {"F11", 0},
     };
     for (const auto& key : cases) EXPECT_EQ(browserScancode(key.code), key.scancode) << key.code;
+}
+
+TEST(BrowserKeys, EveryKeyTheProgramKnowsHasANameToShow) {
+    const struct {
+        int32_t scancode;
+        const char* name;
+    } cases[] = {
+        {scancodeA, "A"},         {scancodeZ, "Z"},           {scancode1, "1"},
+        {scancode9, "9"},         {scancode0, "0"},           {scancodeLeft, "Left"},
+        {scancodeSpace, "Space"}, {scancodeReturn, "Return"}, {scancodeP, "P"},
+    };
+    for (const auto& key : cases) {
+        const char* name = browserKeyName(key.scancode);
+        ASSERT_NE(name, nullptr) << key.scancode;
+        EXPECT_STREQ(name, key.name);
+    }
+    EXPECT_EQ(browserKeyName(0), nullptr);
+    EXPECT_EQ(browserKeyName(scancodeKeypadEnter), nullptr);
 }
 
 }  // namespace

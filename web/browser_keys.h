@@ -6,3 +6,7 @@
 #include <cstdint>
 
 int32_t browserScancode(const char* code);
+
+// The name the menus show for a scancode the program knows ("Left", "Space", "Z"); null for
+// any other.
+const char* browserKeyName(int32_t scancode);

@@ -249,6 +249,7 @@ int main() {
         return 1;
     }
     page.session = &session;
+    session.menuOverlay.values.keyName = browserKeyName;
     page.keptDifficulty = session.difficultyName();
     page.frame.resize(static_cast<size_t>(ProgramGame::screenWidth) * ProgramGame::screenHeight);
     char name[settingCapacity];
