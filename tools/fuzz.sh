@@ -40,7 +40,10 @@ mkdir -p "$build/findings"
 pids=()
 for name in "${targets[@]}"; do
     mkdir -p "$build/corpus/$name"
-    seeds=(tests/fuzz/corpus/"$name")
+    seeds=()
+    [ -d "tests/fuzz/corpus/$name" ] && seeds+=("tests/fuzz/corpus/$name")
+    # The browser's loader starts from the desktop loader's pictures.
+    [ "$name" = stb_image_loader ] && seeds+=(tests/fuzz/corpus/image_loader)
     [ "$name" = image_loader ] || [ "$name" = stb_image_loader ] && seeds+=(assets)
     [ "$name" = replay_reader ] && [ -d tests/replays ] && seeds+=(tests/replays)
     "$build/${name}_fuzzer" "${limits[@]}" -max_total_time="$seconds" -timeout=20 \

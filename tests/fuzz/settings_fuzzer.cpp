@@ -96,8 +96,8 @@ Settings otherValues(const Settings& settings) {
             }
             case SettingField::Kind::Text:
                 // Every text field takes the empty text; the other value is one it also takes.
-                other.*field.text = settings.*field.text.empty() ? "AB1" : "";
-                if (!field.accepts(other.*field.text)) fail("a text field refuses AB1", &field);
+                other.*field.text = (settings.*field.text).empty() ? "AB1" : "";
+                if (!field.accepts(other.*field.text)) fail("a text field refuses AB1", field.key);
                 break;
         }
     }
