@@ -22,11 +22,11 @@ mkdir -p "$elsewhere"
 
 # Checks the files an install holds under PREFIX, with the program in PROGRAM_DIR.
 check_installed_files() {
-    local prefix=$1 program_dir=$2 size picture
+    local prefix=$1 program_dir=$2 size file
     [ -x "$prefix/$program_dir/zorvane" ] || fail "no program in $prefix/$program_dir"
-    for picture in assets/*.png; do
-        cmp -s "$picture" "$prefix/share/zorvane/$picture" ||
-            fail "$prefix/share/zorvane/$picture differs from $picture or is missing"
+    for file in assets/*.png assets/demo.replay; do
+        cmp -s "$file" "$prefix/share/zorvane/$file" ||
+            fail "$prefix/share/zorvane/$file differs from $file or is missing"
     done
     for size in 32 64 128 256; do
         local icon="$prefix/share/icons/hicolor/${size}x$size/apps/zorvane.png"
