@@ -1,6 +1,7 @@
 // Fuzzes the replay reader with arbitrary file contents, through the file as the program reads
-// it and from memory. A file that reads must write back to the very same bytes and keep to the
-// format's limits; one that does not must leave an empty replay and a one-line reason.
+// it and from memory. A file that reads must write back to the very same bytes (a recording cut
+// short: to a finished one of the frames read) and keep to the format's limits; one that does not
+// must leave an empty replay and a one-line reason.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -42,6 +43,18 @@ void check(const Replay& replay, bool read, const std::string& error, const std:
     if (events != replay.events.size()) fail("event count does not match the frames");
     for (const ReplayKeyEvent& event : replay.events) {
         if (event.scancode >= Replay::scancodeLimit) fail("scancode out of range");
+    }
+    if (replay.cutShort) {
+        // A recording cut short reads to its last whole frame; written again, it is a finished
+        // recording of those frames, which reads back the same.
+        const std::string finished = replay.serialise();
+        Replay again;
+        std::string againError;
+        if (!again.parse(finished, &againError) || again.cutShort ||
+            again.serialise() != finished) {
+            fail("a recording cut short does not write back as a finished one");
+        }
+        return;
     }
     if (replay.serialise() != bytes) fail("a file that reads does not write back the same");
 }
