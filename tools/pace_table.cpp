@@ -64,8 +64,9 @@ void pressKey(Game& game, bool pressed, int32_t key) {
     }
 }
 
-Figures measure(float pace, bool dodging, int minutes) {
-    ProgramGame program(ProgramGame::defaultSeed, pace);
+// The program's game with its first game started, as Return on the title starts it; the tool
+// ends when there is no screen to play on.
+Game& startedGame(ProgramGame& program) {
     if (!program.ready()) {
         std::fprintf(stderr, "Cannot allocate the screen\n");
         std::exit(1);
@@ -74,6 +75,12 @@ Figures measure(float pace, bool dodging, int minutes) {
     game.init();
     game.keyDown(scancodeReturn);
     game.keyUp(scancodeReturn);
+    return game;
+}
+
+Figures measure(float pace, bool dodging, int minutes) {
+    ProgramGame program(ProgramGame::defaultSeed, pace);
+    Game& game = startedGame(program);
 
     std::unordered_map<const Alien*, AlienTrack> tracks;
     long dives = 0, shots = 0, outFrames = 0, aliveFrames = 0;
@@ -149,14 +156,7 @@ constexpr int wavesShown = 8;
 // games how long they last, the wave they reach, and when the first extra ship is won.
 void measureWaves(const char* name, float pace, int minutes) {
     ProgramGame program(ProgramGame::defaultSeed, pace, true);
-    if (!program.ready()) {
-        std::fprintf(stderr, "Cannot allocate the screen\n");
-        std::exit(1);
-    }
-    Game& game = program.game;
-    game.init();
-    game.keyDown(scancodeReturn);
-    game.keyUp(scancodeReturn);
+    Game& game = startedGame(program);
     BotPlayer bot(true);
     WaveFigures waves[wavesShown + 1];
     waves[1].reached = 1;

@@ -102,6 +102,17 @@ find_window() {
     return 1
 }
 
+# Starts the game in the current folder and waits for its window, given the keyboard's focus
+# (looked up again a second later, when the window manager has settled it).
+open_focused_game() {
+    start_game "$PWD"
+    window=$(find_window Zorvane 20)
+    [ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
+    sleep 1
+    window=$(find_window Zorvane 5)
+    timeout 10 xdotool windowfocus --sync "$window" || fail "cannot give the game the focus"
+}
+
 # Waits at most the given number of seconds for the game to end and sets exit_status.
 exit_status=
 wait_for_exit() {

@@ -24,16 +24,6 @@ hold() {
     timeout 10 xdotool keyup --window "$window" "$1" || fail "xdotool could not release $1"
 }
 
-# Starts the game and waits for its window, focused.
-open_game() {
-    start_game "$PWD"
-    window=$(find_window Zorvane 20)
-    [ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
-    sleep 1
-    window=$(find_window Zorvane 5)
-    timeout 10 xdotool windowfocus --sync "$window" || fail "cannot give the game the focus"
-}
-
 # Waits at most 10 s for the score at the top to read the text; "" when it never does.
 score_reads() {
     local want=$1
@@ -49,7 +39,7 @@ start_xvfb
 
 check "with fire = \"Z\" in the settings file, Space does not fire and Z does"
 printf '# my keys\n[keys]\nfire = "Z"\n' >"$settings"
-open_game
+open_focused_game
 press Return
 sleep 1
 press Return  # brings the ship back, should it have been lost meanwhile
@@ -66,7 +56,7 @@ quit_with_escape 10
 grep -q '^fire = "Z"' "$settings" || fail "the binding left the settings file: $(cat "$settings")"
 
 check "the options menu, reached with the arrows, turns the volume down and the file keeps it"
-open_game
+open_focused_game
 press Down    # options
 press Return  # opens them
 press Down    # volume
@@ -89,7 +79,7 @@ grep -q '^# my keys$' "$settings" || fail "the player's comment was lost: $(cat 
 info "the settings file holds volume = 90 and the player's comment"
 
 check "the pause menu's \"Quit to title\" goes back to the title"
-open_game
+open_focused_game
 press Return
 sleep 0.5
 press p

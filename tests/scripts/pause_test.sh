@@ -69,12 +69,7 @@ press() {
 }
 
 start_xvfb
-start_game "$PWD"
-window=$(find_window Zorvane 20)
-[ -n "$window" ] || fail "no window titled Zorvane within 20 s; stderr: $(cat "$scratch/stderr")"
-sleep 1
-window=$(find_window Zorvane 5)
-timeout 10 xdotool windowfocus --sync "$window" || fail "cannot give the game the focus"
+open_focused_game
 press Return
 sleep 0.5
 
