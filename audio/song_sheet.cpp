@@ -189,11 +189,11 @@ constexpr Phrase flourishBassPhrases[] = {phraseOf(flourishBass)};
 
 // Each song's gain, from its measured loudness (README, "Levels"): the title theme alone at
 // -18 LUFS; the play tune some 8 LU under the effects of play; the jingles between.
-constexpr float titleGain = 3.76f;
-constexpr float playGain = 1.41f;
-constexpr float gameOverGain = 2.95f;
-constexpr float fanfareGain = 2.86f;
-constexpr float flourishGain = 1.51f;
+constexpr float titleGain = 2.66f;
+constexpr float playGain = 1.00f;
+constexpr float gameOverGain = 2.09f;
+constexpr float fanfareGain = 2.02f;
+constexpr float flourishGain = 1.07f;
 
 template <int32_t count>
 constexpr SongTrack track(const Instrument& instrument, const Phrase (&phrases)[count]) {

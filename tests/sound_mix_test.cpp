@@ -42,8 +42,10 @@ float peakOf(const std::vector<float>& levels) {
     return peak;
 }
 
+// As the player hears it: the mono mix on both speakers, which R128 counts as two channels.
 double lufsOf(const std::vector<float>& levels) {
     ebur128_state* meter = ebur128_init(1, rate, EBUR128_MODE_I);
+    ebur128_set_channel(meter, 0, EBUR128_DUAL_MONO);
     ebur128_add_frames_float(meter, levels.data(), levels.size());
     double lufs = -HUGE_VAL;
     ebur128_loudness_global(meter, &lufs);
