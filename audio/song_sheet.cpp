@@ -190,7 +190,7 @@ constexpr Phrase flourishBassPhrases[] = {phraseOf(flourishBass)};
 // Each song's gain, from its measured loudness (README, "Levels"): the title theme alone at
 // -18 LUFS; the play tune some 8 LU under the effects of play; the jingles between.
 constexpr float titleGain = 2.66f;
-constexpr float playGain = 1.00f;
+constexpr float playGain = 1.06f;
 constexpr float gameOverGain = 2.09f;
 constexpr float fanfareGain = 2.02f;
 constexpr float flourishGain = 1.07f;

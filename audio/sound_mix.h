@@ -19,7 +19,7 @@ public:
     static constexpr int silent = -1;
     // The effects' level, set by measured loudness (README, "Levels"); each song has its own
     // (SongSheet::gain), so that the play tune sits under the effects.
-    static constexpr float effectsGain = 0.478f;
+    static constexpr float effectsGain = 0.55f;
 
     // One voice: the effect it plays (or `silent`), where it is, and when it started.
     struct Playing {

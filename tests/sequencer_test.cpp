@@ -138,7 +138,7 @@ struct SongCase {
 };
 
 const SongCase songCases[] = {
-    {Song::TitleTheme, true, 20, 40, 2155086992u},   {Song::PlayTune, true, 20, 40, 3524159254u},
+    {Song::TitleTheme, true, 20, 40, 2155086992u},   {Song::PlayTune, true, 20, 40, 3971859878u},
     {Song::GameOver, false, 1.5, 4, 3827538113u},    {Song::WaveCleared, false, 1, 3, 359595661u},
     {Song::ExtraLife, false, 0.4, 1.5, 3084763727u},
 };

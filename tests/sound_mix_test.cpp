@@ -26,8 +26,8 @@ constexpr double dcLimit = 0.001;  // of full scale
 // The README's targets ("Levels"), and how far a measurement may stray from them.
 constexpr double titleTargetLufs = -18.0;
 constexpr double playTargetLufs = -18.5;
-constexpr double effectsTargetLufs = -18.7;
-constexpr double playTuneTargetLufs = -26.5;
+constexpr double effectsTargetLufs = -17.2;
+constexpr double playTuneTargetLufs = -26.0;
 constexpr double allowedLu = 1.0;
 
 double meanOf(const std::vector<float>& levels) {
@@ -58,13 +58,14 @@ struct Cue {
     SoundEffect effect;
 };
 
-// Busy play, four seconds over and over: a shot every half second, three aliens hit, three
-// alien shots, a dive, and a ship lost every twelve seconds.
+// Busy play as the listening test plays it (firing without pause: some 45 shots and 40 aliens
+// hit a minute), four seconds over and over: three shots, three aliens hit, three alien shots,
+// a dive, and a ship lost every twelve seconds.
 std::vector<Cue> busyPlay(double seconds) {
     std::vector<Cue> cues;
     for (double t = 0.0; t < seconds; t += 4.0) {
-        for (int i = 0; i < 8; ++i) cues.push_back({t + i * 0.5, SoundEffect::PlayerShot});
-        for (double at : {0.3, 1.3, 2.8}) cues.push_back({t + at, SoundEffect::AlienHit});
+        for (double at : {0.0, 1.3, 2.6}) cues.push_back({t + at, SoundEffect::PlayerShot});
+        for (double at : {1.0, 2.3, 3.6}) cues.push_back({t + at, SoundEffect::AlienHit});
         for (double at : {0.7, 1.9, 3.1}) cues.push_back({t + at, SoundEffect::AlienShot});
         cues.push_back({t + 1.0, SoundEffect::AlienDive});
         if (static_cast<int>(t) % 12 == 8) cues.push_back({t + 3.5, SoundEffect::ShipHit});

@@ -46,13 +46,15 @@ check "a minute of the busiest play: at its target loudness, nothing at full sca
 timeout 10 xdotool key --window "$window" Return
 sleep 1
 from=$(frames_written)
-timeout 10 xdotool keydown --window "$window" space
-for _ in $(seq 1 $((play_seconds / 2))); do
-    # A lost ship comes back with Return; a lost game starts again. Fire stays held.
+# Space pressed four times a second, so that a shot leaves as soon as the last is gone; a lost
+# ship comes back with Return, a lost game starts again.
+until [ "$(frames_written)" -ge $((from + play_seconds * rate)) ]; do
     timeout 10 xdotool key --window "$window" Return
-    sleep 2
+    for _ in 1 2 3 4 5 6 7 8; do
+        timeout 10 xdotool keydown --window "$window" space keyup --window "$window" space
+        sleep 0.2
+    done
 done
-timeout 10 xdotool keyup --window "$window" space
 read -r lufs peak clipped mean < <(measure "$from" $((play_seconds * rate)))
 info "traced: $(grep -c '^sound player shot' "$scratch/stdout") shots, $(grep -c '^sound alien hit' "$scratch/stdout") aliens hit, $(grep -c '^sound ship hit' "$scratch/stdout") ships lost, $(grep -c '^music wave cleared' "$scratch/stdout") fanfares"
 [ "$clipped" -eq 0 ] || fail "$clipped samples of play at full scale (peak $peak)"
