@@ -25,7 +25,7 @@ constexpr float fullScale = 32766.5f / 32767.0f;
 constexpr double dcLimit = 0.001;  // of full scale
 // The README's targets ("Levels"), and how far a measurement may stray from them.
 constexpr double titleTargetLufs = -18.0;
-constexpr double playTargetLufs = -18.5;
+constexpr double playTargetLufs = -18.0;
 constexpr double effectsTargetLufs = -17.2;
 constexpr double playTuneTargetLufs = -26.0;
 constexpr double allowedLu = 1.0;

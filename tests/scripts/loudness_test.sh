@@ -12,7 +12,7 @@ require_program "$@"
 source "$(dirname "$0")/listening.sh"
 
 # The README's targets, in LUFS, and how far the program may stray from them.
-readonly title_target=-18.0 play_target=-18.5 allowed_lu=1.0
+readonly title_target=-18.0 play_target=-18.0 allowed_lu=1.0
 readonly title_seconds=14 play_seconds=60
 meter="$(dirname "$ZORVANE")/loudness"
 [ -x "$meter" ] || fail "no loudness meter beside the program at $meter (the tools build it)"
