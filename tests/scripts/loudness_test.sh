@@ -2,9 +2,9 @@
 # Listens to the loudest a player hears (see listening.sh): 14 s of the title theme, then a
 # minute of the busiest play, firing without pause (explosions, alien fire, lost ships brought
 # back with Return, a wave's banner and fanfare if one is cleared), music and effects at 100.
-# No sample reaches full scale, and the title and play sit within 1 LU of the README's targets
-# ("Levels"), measured with the loudness meter (tools/loudness.cpp, EBU R128 by libebur128) built
-# beside the program. About 80 s.
+# No sample reaches full scale, none sits off zero (a mean under 0.1%), and the title and play
+# sit within 1 LU of the README's targets ("Levels"), measured with the loudness meter
+# (tools/loudness.cpp, EBU R128 by libebur128) built beside the program. About 90 s.
 # Usage: bash tests/scripts/loudness_test.sh /path/to/zorvane   (from the repository root)
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
@@ -31,6 +31,11 @@ near_target() {
     awk -v v="$1" -v t="$2" -v a="$allowed_lu" 'BEGIN { d = v - t; if (d < 0) d = -d; exit !(d <= a) }'
 }
 
+# Fails unless the mean (in % of full scale) is under 0.1% either way: no constant offset.
+no_offset() {
+    awk -v m="$1" 'BEGIN { if (m < 0) m = -m; exit !(m < 0.1) }'
+}
+
 start_xvfb
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$stream" ZORVANE_SOUND_TRACE=1
 
@@ -39,6 +44,7 @@ start_listening --volume 100 --music-volume 100
 check "the title theme: at its target loudness, nothing at full scale"
 read -r lufs peak clipped mean < <(measure 0 $((title_seconds * rate)))
 [ "$clipped" -eq 0 ] || fail "$clipped samples of the title at full scale"
+no_offset "$mean" || fail "the title sits $mean% of full scale off zero"
 near_target "$lufs" "$title_target" || fail "the title at $lufs LUFS, not within $allowed_lu LU of $title_target"
 title_lufs=$lufs
 
@@ -58,6 +64,7 @@ done
 read -r lufs peak clipped mean < <(measure "$from" $((play_seconds * rate)))
 info "traced: $(grep -c '^sound player shot' "$scratch/stdout") shots, $(grep -c '^sound alien hit' "$scratch/stdout") aliens hit, $(grep -c '^sound ship hit' "$scratch/stdout") ships lost, $(grep -c '^music wave cleared' "$scratch/stdout") fanfares"
 [ "$clipped" -eq 0 ] || fail "$clipped samples of play at full scale (peak $peak)"
+no_offset "$mean" || fail "play sits $mean% of full scale off zero"
 near_target "$lufs" "$play_target" || fail "play at $lufs LUFS, not within $allowed_lu LU of $play_target"
 quit_game
 
