@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "app/config/settings.h"
 #include "app/sound/music_stream.h"
