@@ -78,8 +78,26 @@ void NearestScaler::fit(int32_t pictureWidth, int32_t pictureHeight, int32_t wid
 
 void NearestScaler::scale(const uint32_t* source, int32_t sourcePitch, uint32_t* visible,
                           int32_t outputPitch) const {
+    scaleSpan(source, sourcePitch, top, bottom, visible, outputPitch);
+}
+
+void NearestScaler::scaleRows(const uint32_t* source, int32_t sourcePitch, int32_t sourceTop,
+                              int32_t sourceBottom, uint32_t* output, int32_t outputPitch,
+                              int32_t* outputTop, int32_t* outputBottom) const {
+    // The table rises with the output row: the rows showing the span are one run of it.
+    const auto first = std::lower_bound(sourceRows.begin(), sourceRows.end(), sourceTop);
+    const auto last = std::lower_bound(first, sourceRows.end(), sourceBottom);
+    *outputTop = top + static_cast<int32_t>(first - sourceRows.begin());
+    *outputBottom = top + static_cast<int32_t>(last - sourceRows.begin());
+    if (*outputBottom <= *outputTop) return;
+    scaleSpan(source, sourcePitch, *outputTop, *outputBottom,
+              output + static_cast<ptrdiff_t>(*outputTop) * outputPitch + left, outputPitch);
+}
+
+void NearestScaler::scaleSpan(const uint32_t* source, int32_t sourcePitch, int32_t from, int32_t to,
+                              uint32_t* visible, int32_t outputPitch) const {
     const int32_t span = right - left;
-    if (span <= 0 || bottom <= top) return;
+    if (span <= 0 || to <= from) return;
     const size_t spanBytes = static_cast<size_t>(span) * sizeof(uint32_t);
     const int32_t* columns = sourceColumns.data();
     const int32_t columnsFrom = columns[0];
@@ -87,7 +105,7 @@ void NearestScaler::scale(const uint32_t* source, int32_t sourcePitch, uint32_t*
     const uint32_t* previousSource = nullptr;
     const uint32_t* previousRow = nullptr;
     uint32_t* row = visible;
-    for (int32_t y = top; y < bottom; ++y, row += outputPitch) {
+    for (int32_t y = from; y < to; ++y, row += outputPitch) {
         const uint32_t* from = source + static_cast<ptrdiff_t>(sourceRows[y - top]) * sourcePitch;
         // A source row repeated: a copy of the row just made.
         if (from == previousSource) {
