@@ -49,9 +49,13 @@ bool drawsWithSoftwareOpenGl(SDL_Renderer* renderer) {
     return false;
 }
 
-// The window system lost what the window showed, or the window's pixels were made anew: the
-// next present hands over all of it.
-int watchWindow(void* display, SDL_Event* event) {
+}  // namespace
+
+Display::~Display() {
+    close();
+}
+
+int Display::watchWindow(void* display, SDL_Event* event) {
     auto* self = static_cast<Display*>(display);
     if (event->type != SDL_WINDOWEVENT || self->window == nullptr ||
         event->window.windowID != SDL_GetWindowID(self->window)) {
@@ -61,7 +65,14 @@ int watchWindow(void* display, SDL_Event* event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+            // The window system lost what the window showed: all of it goes again.
+            self->showEverything = true;
+            self->barsShown = false;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window's pixels are about to be made anew (the renderer's own watch, after
+            // this one, does it at once): the frame leaves them while they still exist.
+            self->leaveWindowPixels();
             self->showEverything = true;
             self->barsShown = false;
             break;
@@ -69,12 +80,6 @@ int watchWindow(void* display, SDL_Event* event) {
             break;
     }
     return 0;
-}
-
-}  // namespace
-
-Display::~Display() {
-    close();
 }
 
 bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& settings,
@@ -102,6 +107,8 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
     };
     window = createWindow();
     if (window == nullptr) return failWith("Cannot create the window", error);
+    // Watching before any renderer does, so that it sees a change of size first.
+    SDL_AddEventWatch(watchWindow, this);
     // Read when the texture is created: sharp pixels unless smooth scaling was asked for.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.smooth ? "linear" : "nearest");
     // A software renderer hands its pixels straight to the window system, not through an OpenGL
@@ -118,13 +125,16 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
         drawsWithSoftwareOpenGl(renderer)) {
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
+        window = nullptr;
         renderer = nullptr;
         window = createWindow();
-        if (window == nullptr) return failWith("Cannot create the window", error);
+        if (window == nullptr) {
+            SDL_DelEventWatch(watchWindow, this);
+            return failWith("Cannot create the window", error);
+        }
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     setFatalErrorOwner(window);
-    SDL_AddEventWatch(watchWindow, this);
     fullScreen = settings.fullscreen;
     if (fullScreen) SDL_ShowCursor(SDL_DISABLE);
     // Named only now, so that nothing looking for the game's window finds one about to go.
@@ -173,8 +183,11 @@ void Display::close() {
     SDL_DestroyWindow(window);
     texture = nullptr;
     frameMemory = nullptr;
+    frameInWindow = false;
     surface = nullptr;
     kept.clear();
+    keptValid = false;
+    markersPlaced = false;
     picture.clear();
     renderer = nullptr;
     window = nullptr;
@@ -243,60 +256,108 @@ SDL_Surface* Display::windowTakingScaledFrame() {
     return takesCanvasWords(windowPixels) ? windowPixels : nullptr;
 }
 
+void Display::leaveWindowPixels() {
+    if (!frameInWindow) return;
+    movedFrom = frameMemory;
+    copyBlock(frameMemory, framePitch, picture.data(), width, width, height);
+    for (int32_t i = 0; i < markerCount; ++i) {
+        const int32_t x = markerAt[i] % framePitch;
+        const int32_t y = markerAt[i] / framePitch;
+        markerAt[i] = y * width + x;
+    }
+    frameMemory = picture.data();
+    framePitch = width;
+    frameInWindow = false;
+    surface = nullptr;
+    showEverything = true;
+}
+
 uint32_t* Display::framePixels(int32_t* pitch) {
-    if (kept.empty()) {
+    if (picture.empty()) {
         // The game's screen starts black.
         tiles.fit(width, height);
-        kept.assign(static_cast<size_t>(width) * height, 0);
+        picture.assign(static_cast<size_t>(width) * height, 0);
+        kept.resize(picture.size());
         keptPrints.resize(tiles.count());
-        tiles.fingerprint(kept.data(), width, keptPrints.data());
         framePrints.resize(tiles.count());
+        shownPrints.resize(tiles.count());
+        tiles.fingerprint(picture.data(), width, shownPrints.data());
+        frameMemory = picture.data();
+        framePitch = width;
+        frameInWindow = false;
+        showEverything = true;
     }
+    // The session is handed the new memory now.
+    movedFrom = nullptr;
     SDL_Surface* into = windowTakingFrame();
-    uint32_t* memory = nullptr;
-    int32_t memoryPitch = width;
-    if (into != nullptr) {
-        memory = static_cast<uint32_t*>(into->pixels);
-        memoryPitch = into->pitch / bytesPerPixel;
-    } else {
-        if (picture.empty()) picture.resize(static_cast<size_t>(width) * height);
-        memory = picture.data();
+    uint32_t* memory = into != nullptr ? static_cast<uint32_t*>(into->pixels) : picture.data();
+    const int32_t memoryPitch = into != nullptr ? into->pitch / bytesPerPixel : width;
+    if (memory != frameMemory || memoryPitch != framePitch) {
+        // The frame moves with its markers; the window gets all of it at the next present.
+        copyBlock(frameMemory, framePitch, memory, memoryPitch, width, height);
+        for (int32_t i = 0; i < markerCount; ++i) {
+            markerAt[i] = markerAt[i] / framePitch * memoryPitch + markerAt[i] % framePitch;
+        }
+        frameMemory = memory;
+        framePitch = memoryPitch;
+        showEverything = true;
     }
     surface = into;
     frameInWindow = into != nullptr;
-    if (memory != frameMemory || memoryPitch != framePitch) {
-        // New memory holds nothing yet: the game's last frame goes in, and all of it to the
-        // window at the next present.
-        frameMemory = memory;
-        framePitch = memoryPitch;
-        copyBlock(kept.data(), width, frameMemory, framePitch, width, height);
-        shownPrints = keptPrints;
-        showEverything = true;
-    }
     *pitch = framePitch;
     return frameMemory;
 }
 
-void Display::compose(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays) {
-    const int32_t tileCount = tiles.count();
-    if (frame.pixels == frameMemory && frame.pitch == framePitch) {
-        tiles.fingerprint(frameMemory, framePitch, framePrints.data());
-        // Memory that is just as it was shown was not drawn in since: the game stands still.
-        const bool drawnAnew = framePrints != shownPrints;
-        for (int32_t tile = 0; tile < tileCount; ++tile) {
-            const FrameTiles::Span at = tiles.tileSpan(tile);
-            uint32_t* there = frameMemory + static_cast<ptrdiff_t>(at.y) * framePitch + at.x;
-            uint32_t* copy = kept.data() + static_cast<ptrdiff_t>(at.y) * width + at.x;
-            if (drawnAnew && framePrints[tile] != keptPrints[tile]) {
-                copyBlock(there, framePitch, copy, width, at.width, at.height);
-                keptPrints[tile] = framePrints[tile];
-            } else if (!drawnAnew && shownPrints[tile] != keptPrints[tile]) {
-                // The last overlays lie here: the game's pixels come back from the copy.
-                copyBlock(copy, width, there, framePitch, at.width, at.height);
+bool Display::drawnSinceShown() {
+    if (!markersPlaced) return true;
+    bool drawn = false;
+    for (int32_t i = 0; i < markerCount; ++i) {
+        drawn = drawn || frameMemory[markerAt[i]] != ~markerCovered[i];
+    }
+    if (!drawn) {
+        for (int32_t i = 0; i < markerCount; ++i) frameMemory[markerAt[i]] = markerCovered[i];
+    }
+    markersPlaced = false;
+    return drawn;
+}
+
+void Display::placeMarkers() {
+    // The corners and the middle: no drawing of the game's leaves all five alone.
+    const int32_t xs[markerCount] = {0, width - 1, 0, width - 1, width / 2};
+    const int32_t ys[markerCount] = {0, 0, height - 1, height - 1, height / 2};
+    for (int32_t i = 0; i < markerCount; ++i) {
+        markerAt[i] = ys[i] * framePitch + xs[i];
+        markerCovered[i] = frameMemory[markerAt[i]];
+        frameMemory[markerAt[i]] = ~markerCovered[i];
+    }
+    markersPlaced = true;
+}
+
+void Display::compose(bool ownFrame, const Canvas& frame,
+                      std::initializer_list<FrameOverlay*> overlays) {
+    if (ownFrame) {
+        if (drawnSinceShown()) {
+            keptValid = false;
+        } else if (!keptValid) {
+            // The first frame shown again: kept as it was shown.
+            copyBlock(frameMemory, framePitch, kept.data(), width, width, height);
+            keptPrints = shownPrints;
+            keptValid = true;
+        } else {
+            // Shown again once more: the tiles the last overlays changed come back from the copy.
+            const int32_t tileCount = tiles.count();
+            for (int32_t tile = 0; tile < tileCount; ++tile) {
+                if (shownPrints[tile] == keptPrints[tile]) continue;
+                const FrameTiles::Span at = tiles.tileSpan(tile);
+                copyBlock(kept.data() + static_cast<ptrdiff_t>(at.y) * width + at.x, width,
+                          frameMemory + static_cast<ptrdiff_t>(at.y) * framePitch + at.x,
+                          framePitch, at.width, at.height);
             }
         }
     } else {
-        // Another frame (the demonstration's): copied in, the kept frame left the game's.
+        // Another frame (the demonstration's): copied in.
+        markersPlaced = false;
+        keptValid = false;
         copyBlock(frame.pixels, frame.pitch, frameMemory, framePitch, width, height);
     }
     for (FrameOverlay* overlay : overlays) overlay->draw(frameMemory, width, height, framePitch);
@@ -316,12 +377,18 @@ void Display::present(const Canvas& frame, std::initializer_list<FrameOverlay*> 
         int32_t pitch = 0;
         framePixels(&pitch);
     }
-    compose(frame, overlays);
-    if (frameInWindow && SDL_GetWindowSurface(window) == surface) {
+    // A frame drawn in window pixels since left (a switch to full screen after the step) was
+    // moved with them.
+    const bool ownFrame =
+        frame.pixels == frameMemory || (movedFrom != nullptr && frame.pixels == movedFrom);
+    compose(ownFrame, frame, overlays);
+    if (frameInWindow) {
         showWindowPixels();
     } else if (!(scalesItself && presentScaledItself())) {
         presentThroughRenderer();
     }
+    // Another frame is copied in whole each time, and needs none.
+    if (ownFrame) placeMarkers();
 }
 
 void Display::showWindowPixels() {

@@ -7,10 +7,16 @@
 // window's own pixels hold the picture as it is (a window of the picture's size with SDL's
 // software renderer, the usual case under X11), the frame is drawn straight into them and nothing
 // is copied; else into memory of the display's own, from which the picture is scaled straight
-// into the window. The overlays draw over the frame where it lies. A copy of the game's last frame
-// without them is kept up to date a changed tile at a time, so that a frame shown again (paused,
-// or under a menu) gets its overlays over the game's pixels, not over the last ones. Only the
-// tiles that changed since the last present are handed to the window system.
+// into the window. The overlays draw over the frame where it lies. Only the tiles that changed
+// since the last present are handed to the window system.
+//
+// A frame shown again (paused, the game not drawing) must not get its overlays over the last
+// ones, or a dimming overlay would darken it frame after frame. After each present a few marker
+// pixels are written where the game's next frame is certain to cover them (its background covers
+// the whole screen each tick): markers found intact mean no frame was drawn since. The first such
+// frame is kept as it was last shown, and each one after it starts again from that copy, so the
+// overlays draw over the same pixels each time. The overlays drawn over the last frame of play
+// (the heads-up display: opaque text and pictures) come out the same drawn twice.
 #pragma once
 
 #include <SDL.h>
@@ -55,8 +61,18 @@ public:
     int32_t framePitch = 0;
     bool frameInWindow = false;
     SDL_Surface* surface = nullptr;  // the window's pixels as last read, not owned
-    std::vector<uint32_t> picture;   // the frame's memory when the window's cannot be
-    std::vector<uint32_t> kept;      // the game's last frame without overlays, width x height
+    // The window's pixels the frame last left, as the session may still draw in them until it is
+    // handed framePixels again; null after that.
+    uint32_t* movedFrom = nullptr;
+    std::vector<uint32_t> picture;  // the frame's memory when the window's cannot be
+    std::vector<uint32_t> kept;     // a frame shown again, as it was first shown
+    bool keptValid = false;         // kept holds the frame being shown again
+    // The marker pixels written after the last present, and what they covered; none before the
+    // first.
+    static constexpr int32_t markerCount = 5;
+    int32_t markerAt[markerCount] = {};  // offsets in frameMemory
+    uint32_t markerCovered[markerCount] = {};
+    bool markersPlaced = false;
     FrameTiles tiles;
     std::vector<uint64_t> keptPrints;   // the fingerprints of kept's tiles
     std::vector<uint64_t> shownPrints;  // of the picture last shown, overlays included
@@ -120,10 +136,19 @@ private:
     SDL_Surface* windowTakingFrame();
     // The window's own pixels when the display can scale the picture into them, else null.
     SDL_Surface* windowTakingScaledFrame();
-    // Puts the frame in frameMemory, the game's own pixels restored where the last overlays lie
-    // when it was not drawn anew, keeps a copy of it, and lets the overlays draw over it; then
-    // finds the tiles that changed since the last present.
-    void compose(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays);
+    // Puts the frame in frameMemory (a frame shown again from the kept copy), lets the overlays
+    // draw over it, then finds the tiles that changed since the last present.
+    // ownFrame: the frame was drawn in frameMemory (or in the window pixels it left).
+    void compose(bool ownFrame, const Canvas& frame, std::initializer_list<FrameOverlay*> overlays);
+    // Whether the game drew in frameMemory since the last present; puts back what the markers
+    // covered when it did not.
+    bool drawnSinceShown();
+    void placeMarkers();
+    // Moves the frame out of the window's pixels into picture, while they still exist.
+    void leaveWindowPixels();
+    // Sees a change of the window's size before the renderer does, and what asks for it all to
+    // be shown again.
+    static int watchWindow(void* display, SDL_Event* event);
     // Hands the changed tiles of the window's own pixels to the window system.
     void showWindowPixels();
     // Shows the frame scaled by the display itself into the window's pixels; false, having given
