@@ -373,14 +373,14 @@ void Display::present(const Canvas& frame, std::initializer_list<FrameOverlay*> 
     // A frame drawn elsewhere is copied in: the memory is looked up first, as the window's
     // pixels may have moved. (One drawn in the memory was drawn since the last look, with no
     // events between to move them.)
-    if (frame.pixels != frameMemory) {
-        int32_t pitch = 0;
-        framePixels(&pitch);
-    }
     // A frame drawn in window pixels since left (a switch to full screen after the step) was
     // moved with them.
     const bool ownFrame =
         frame.pixels == frameMemory || (movedFrom != nullptr && frame.pixels == movedFrom);
+    if (!ownFrame) {
+        int32_t pitch = 0;
+        framePixels(&pitch);
+    }
     compose(ownFrame, frame, overlays);
     if (frameInWindow) {
         showWindowPixels();
