@@ -441,19 +441,13 @@ bool Display::presentScaledItself() {
                      outputPitch);
         rects.push_back(SDL_Rect{0, 0, output->w, output->h});
     } else {
-        // Each row of changed tiles scaled once, over the picture's whole width.
-        for (size_t i = 0; i < spans.size();) {
-            const int32_t top = spans[i].y;
-            const int32_t bottom = top + spans[i].height;
-            while (i < spans.size() && spans[i].y == top) ++i;
-            int32_t outputTop = 0;
-            int32_t outputBottom = 0;
-            scaler.scaleRows(frameMemory, framePitch, top, bottom, outputPixels, outputPitch,
-                             &outputTop, &outputBottom);
-            if (outputBottom > outputTop) {
-                rects.push_back(SDL_Rect{scaler.left, outputTop, scaler.right - scaler.left,
-                                         outputBottom - outputTop});
-            }
+        // Each run of changed tiles scaled once, into its own part of the window.
+        for (const FrameTiles::Span& span : spans) {
+            SDL_Rect written{0, 0, 0, 0};
+            scaler.scaleBlock(frameMemory, framePitch, span.x, span.y, span.x + span.width,
+                              span.y + span.height, outputPixels, outputPitch, &written.x,
+                              &written.y, &written.w, &written.h);
+            if (written.w > 0 && written.h > 0) rects.push_back(written);
         }
     }
     if (!rects.empty()) {

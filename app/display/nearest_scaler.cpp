@@ -81,17 +81,40 @@ void NearestScaler::scale(const uint32_t* source, int32_t sourcePitch, uint32_t*
     scaleSpan(source, sourcePitch, top, bottom, visible, outputPitch);
 }
 
-void NearestScaler::scaleRows(const uint32_t* source, int32_t sourcePitch, int32_t sourceTop,
-                              int32_t sourceBottom, uint32_t* output, int32_t outputPitch,
-                              int32_t* outputTop, int32_t* outputBottom) const {
-    // The table rises with the output row: the rows showing the span are one run of it.
-    const auto first = std::lower_bound(sourceRows.begin(), sourceRows.end(), sourceTop);
-    const auto last = std::lower_bound(first, sourceRows.end(), sourceBottom);
-    *outputTop = top + static_cast<int32_t>(first - sourceRows.begin());
-    *outputBottom = top + static_cast<int32_t>(last - sourceRows.begin());
-    if (*outputBottom <= *outputTop) return;
-    scaleSpan(source, sourcePitch, *outputTop, *outputBottom,
-              output + static_cast<ptrdiff_t>(*outputTop) * outputPitch + left, outputPitch);
+void NearestScaler::scaleBlock(const uint32_t* source, int32_t sourcePitch, int32_t sourceLeft,
+                               int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
+                               uint32_t* output, int32_t outputPitch, int32_t* x, int32_t* y,
+                               int32_t* w, int32_t* h) const {
+    // Both tables rise with the output's place: the block is one run of each.
+    const auto firstRow = std::lower_bound(sourceRows.begin(), sourceRows.end(), sourceTop);
+    const auto lastRow = std::lower_bound(firstRow, sourceRows.end(), sourceBottom);
+    const auto firstColumn =
+        std::lower_bound(sourceColumns.begin(), sourceColumns.end(), sourceLeft);
+    const auto lastColumn = std::lower_bound(firstColumn, sourceColumns.end(), sourceRight);
+    *x = left + static_cast<int32_t>(firstColumn - sourceColumns.begin());
+    *y = top + static_cast<int32_t>(firstRow - sourceRows.begin());
+    *w = static_cast<int32_t>(lastColumn - firstColumn);
+    *h = static_cast<int32_t>(lastRow - firstRow);
+    if (*w <= 0 || *h <= 0) {
+        *w = *h = 0;
+        return;
+    }
+    const int32_t* columns = &*firstColumn;
+    const size_t spanBytes = static_cast<size_t>(*w) * sizeof(uint32_t);
+    uint32_t* row = output + static_cast<ptrdiff_t>(*y) * outputPitch + *x;
+    const uint32_t* previousRow = nullptr;
+    int32_t previousSource = -1;
+    for (auto at = firstRow; at != lastRow; ++at, row += outputPitch) {
+        // A source row repeated: a copy of the row just made.
+        if (*at == previousSource) {
+            std::memcpy(row, previousRow, spanBytes);
+            continue;
+        }
+        const uint32_t* from = source + static_cast<ptrdiff_t>(*at) * sourcePitch;
+        for (int32_t i = 0; i < *w; ++i) row[i] = from[columns[i]];
+        previousSource = *at;
+        previousRow = row;
+    }
 }
 
 void NearestScaler::scaleSpan(const uint32_t* source, int32_t sourcePitch, int32_t from, int32_t to,

@@ -38,12 +38,12 @@ public:
     void scale(const uint32_t* source, int32_t sourcePitch, uint32_t* visible,
                int32_t outputPitch) const;
 
-    // Writes the output rows that show source rows [sourceTop, sourceBottom), over the picture's
-    // visible width, into the output whose pixel (0, 0) is at `output`; the bars are left as they
-    // are. Sets the output rows written, [*outputTop, *outputBottom), empty when none.
-    void scaleRows(const uint32_t* source, int32_t sourcePitch, int32_t sourceTop,
-                   int32_t sourceBottom, uint32_t* output, int32_t outputPitch, int32_t* outputTop,
-                   int32_t* outputBottom) const;
+    // Writes the output pixels that show the source block [sourceLeft, sourceRight) x
+    // [sourceTop, sourceBottom) into the output whose pixel (0, 0) is at `output`, and sets the
+    // output's rectangle written in *x, *y, *w, *h (empty when none).
+    void scaleBlock(const uint32_t* source, int32_t sourcePitch, int32_t sourceLeft,
+                    int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom, uint32_t* output,
+                    int32_t outputPitch, int32_t* x, int32_t* y, int32_t* w, int32_t* h) const;
 
     // Writes every pixel of the output outside the picture black.
     void clearBars(uint32_t* output, int32_t outputPitch) const;
