@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/display/display.h"
 #include "app/config/settings.h"
+#include "app/display/display.h"
 #include "bench/memcpy_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "platform/data_folder.h"
@@ -137,9 +137,9 @@ void presentPlay(benchmark::State& state) {
                 handedOver += display.pixelsHandedOver;
                 benchmark::ClobberMemory();
             }
-            state.counters["handedOver"] =
-                static_cast<double>(handedOver) / static_cast<double>(state.iterations()) /
-                (pictureWidth * pictureHeight);
+            state.counters["handedOver"] = static_cast<double>(handedOver) /
+                                           static_cast<double>(state.iterations()) /
+                                           (pictureWidth * pictureHeight);
             state.SetBytesProcessed(state.iterations() * windowBytes(state));
         }
         display.close();
