@@ -109,6 +109,10 @@ int main(int argc, char* argv[]) {
     OptionFollower follower(session.options);
     DesktopKeys keys{session, display};
     FramePacer pacer(counterFrequency(), display.presentWaitsForDisplay());
+    // The game draws straight into the display's memory (the window's own pixels where it can);
+    // a window's pixels move when its size changes, so the memory is asked for before each step.
+    int32_t framePitch = 0;
+    session.drawScreenInto(display.framePixels(&framePitch), framePitch);
 
     for (bool quit = false; !quit;) {
         display.present(session.screen(), {&session});
@@ -116,6 +120,7 @@ int main(int argc, char* argv[]) {
         bool focusLost = false;
         quit = pumpEvents(keys, &focusLost, replaying ? nullptr : &gamepads);
         if (focusLost) session.focusLost();
+        session.drawScreenInto(display.framePixels(&framePitch), framePitch);
         session.step(counterNow());
         quit = quit || session.finished() || session.quitAsked;
         follower.follow(session, display, sound, playerSettings);

@@ -3,7 +3,7 @@
 #include "platform/random.h"
 
 ProgramGame::ProgramGame(unsigned seed, float alienPace, bool waves)
-    : screen(screenWidth, screenHeight) {
+    : screen(screenWidth, screenHeight), ownPixels(screen.pixels) {
     seedRandom(seed);
     if (ready()) screen.clear(0);
     game.screen = &screen;
@@ -16,4 +16,11 @@ ProgramGame::ProgramGame(unsigned seed, float alienPace, bool waves)
 
 ProgramGame::~ProgramGame() {
     game.shutdown();
+    drawInto(nullptr, 0);
+}
+
+void ProgramGame::drawInto(uint32_t* pixels, int32_t pitch) {
+    if (!ready()) return;
+    screen.pixels = pixels != nullptr ? pixels : ownPixels;
+    screen.pitch = pixels != nullptr ? pitch : screenWidth;
 }

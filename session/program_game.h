@@ -32,4 +32,12 @@ public:
 
     // False when the screen could not be allocated; nothing may then tick the game.
     bool ready() const { return screen.pixels != nullptr; }
+
+    // The game draws its frames into the caller's pixels (screenWidth x screenHeight, rows pitch
+    // words apart, such as a window's own) from the next tick on, or back into the screen's own
+    // with null. The caller's stay the caller's, and must hold the game's last frame.
+    void drawInto(uint32_t* pixels, int32_t pitch);
+
+private:
+    uint32_t* ownPixels;  // the screen's own buffer, freed with it
 };

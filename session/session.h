@@ -121,6 +121,9 @@ public:
     bool takesEscape() const;
     // The frame to present: the game's, or the demonstration's while it plays.
     const Canvas& screen() const;
+    // The game draws its frames into the front end's pixels, which hold its last frame (see
+    // ProgramGame::drawInto); the demonstration keeps its own.
+    void drawScreenInto(uint32_t* pixels, int32_t pitch) { program.drawInto(pixels, pitch); }
 
     // A shown replay has played its last frame.
     bool finished() const;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "session/frame_overlay.h"
 #include "app/config/settings.h"
 #include "render/canvas.h"
+#include "session/frame_overlay.h"
 
 namespace {
 
@@ -256,6 +256,145 @@ TEST_F(DisplayTest, FullScreenSwitchesToTheDesktopAndBackWithThePointerHidden) {
         display.close();
         SDL_ShowCursor(SDL_ENABLE);
     }
+}
+
+// Halves every pixel, as the pause screen's dimming does: drawn twice over the same pixels it
+// would show darker.
+class DimOverlay : public FrameOverlay {
+public:
+    void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override {
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                uint32_t& p = pixels[y * pitch + x];
+                p = (p & 0xFF000000u) | ((p >> 1) & 0x007F7F7Fu);
+            }
+        }
+    }
+};
+
+uint32_t dimmed(uint32_t p) {
+    return (p >> 1) & 0x7F7F7Fu;
+}
+
+// Draws the pattern into the display's memory as the game would draw its frame, a pixel of the
+// first row changed where asked; *game is the session's screen over that memory.
+void drawGameFrame(Display* display, Canvas* game, int32_t changedX = -1, uint32_t changed = 0) {
+    game->pixels = display->framePixels(&game->pitch);
+    fillPattern(game);
+    if (changedX >= 0) game->pixels[changedX] = changed;
+}
+
+// Whether the window at 1x shows `expected(x, y)` everywhere but at the marker pixels the display
+// writes into its memory after the window system has taken the frame.
+template <typename Expected>
+void expectWindowAt1x(const Display& display, Expected expected) {
+    const WindowPixels shown = readWindow(display.window);
+    ASSERT_EQ(shown.width, pictureWidth);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < pictureHeight; ++y) {
+        for (int32_t x = 0; x < pictureWidth; ++x) {
+            bool marker = false;
+            for (int32_t at : display.markerAt) marker = marker || at == y * display.framePitch + x;
+            if (marker || shown.at(x, y) == (expected(x, y) & rgbMask)) continue;
+            if (++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << shown.at(x, y)
+                              << ", not " << expected(x, y);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(DisplayTest, AtOneTimesTheGameDrawsInTheWindowsPixelsAndOnlyChangedTilesGoOut) {
+    Settings settings;
+    settings.scale = 1;
+    open(settings);
+    RectOverlay box(10, 10, 30, 20, 0xFF00FF00);
+    Canvas game(pictureWidth, pictureHeight, nullptr, 0);
+    drawGameFrame(&display, &game);
+    EXPECT_TRUE(display.frameInWindow);
+    EXPECT_EQ(game.pixels, SDL_GetWindowSurface(display.window)->pixels);
+    display.present(game, {&box});
+    EXPECT_EQ(display.pixelsHandedOver, pictureWidth * pictureHeight);  // the first: all of it
+    const auto withBox = [](int32_t x, int32_t y) {
+        return x >= 10 && x < 30 && y >= 10 && y < 20 ? 0xFF00FF00u : patternAt(x, y);
+    };
+    expectWindowAt1x(display, withBox);
+    // The next frame differs in one pixel of the first row: one tile goes to the window.
+    drawGameFrame(&display, &game, 100, 0xFF123456);
+    display.present(game, {&box});
+    EXPECT_EQ(display.pixelsHandedOver, FrameTiles::tileSize * FrameTiles::tileSize);
+    ASSERT_EQ(display.spans.size(), 1u);
+    EXPECT_EQ(display.spans[0].x, 96);
+    EXPECT_EQ(display.spans[0].y, 0);
+    expectWindowAt1x(display, [&](int32_t x, int32_t y) {
+        return x == 100 && y == 0 ? 0xFF123456u : withBox(x, y);
+    });
+    // The same frame drawn again: nothing goes out.
+    drawGameFrame(&display, &game, 100, 0xFF123456);
+    display.present(game, {&box});
+    EXPECT_EQ(display.pixelsHandedOver, 0);
+}
+
+TEST_F(DisplayTest, AFrameShownAgainGetsItsOverlaysOverTheGamesPixelsOnce) {
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale == 1 ? "drawn in the window's pixels" : "scaled by the display");
+        Settings settings;
+        settings.scale = 1;
+        open(settings);
+        if (scale == 2) SDL_SetWindowSize(display.window, 1600, 1200);
+        DimOverlay dim;
+        Canvas game(pictureWidth, pictureHeight, nullptr, 0);
+        drawGameFrame(&display, &game);
+        display.present(game);
+        // Paused: not drawn again, three times shown with the dimming over it.
+        for (int i = 0; i < 3; ++i) display.present(game, {&dim});
+        // Scaled, every output pixel repeats the dimmed source pixel under it.
+        const WindowPixels shown = readWindow(display.window);
+        int32_t wrong = 0;
+        for (int32_t y = 1; y < pictureHeight - 1; ++y) {
+            for (int32_t x = 1; x < pictureWidth - 1; ++x) {
+                if (x == pictureWidth / 2 && y == pictureHeight / 2) continue;  // a marker
+                if (shown.at(x * scale, y * scale) != dimmed(patternAt(x, y)) && ++wrong <= 3) {
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        // Drawn anew with a change: dimmed once, the change included.
+        drawGameFrame(&display, &game, 100, 0xFF808080);
+        display.present(game, {&dim});
+        const WindowPixels next = readWindow(display.window);
+        EXPECT_EQ(next.at(100 * scale, 0), dimmed(0xFF808080));
+        EXPECT_EQ(next.at(200 * scale, 100 * scale), dimmed(patternAt(200, 100)));
+        display.close();
+    }
+}
+
+TEST_F(DisplayTest, AFrameInTheWindowsPixelsMovesWithThemWhenTheWindowGrows) {
+    Settings settings;
+    settings.scale = 1;
+    open(settings);
+    Canvas game(pictureWidth, pictureHeight, nullptr, 0);
+    drawGameFrame(&display, &game);
+    display.present(game);
+    ASSERT_TRUE(display.frameInWindow);
+    // Full screen, or a larger window, while paused: the session still holds the old pixels
+    // and draws nothing new.
+    SDL_SetWindowSize(display.window, 1600, 1200);
+    display.present(game);
+    EXPECT_FALSE(display.frameInWindow);
+    const WindowPixels shown = readWindow(display.window);
+    ASSERT_EQ(shown.width, 1600);
+    for (const auto& at : {std::pair<int32_t, int32_t>{1, 1}, {799, 0}, {300, 450}, {0, 599}}) {
+        EXPECT_EQ(shown.at(at.first * 2, at.second * 2), patternAt(at.first, at.second) & rgbMask)
+            << at.first << "," << at.second;
+    }
+    // Back to 1x the frame goes into the window's new pixels.
+    SDL_SetWindowSize(display.window, 800, 600);
+    int32_t pitch = 0;
+    uint32_t* memory = display.framePixels(&pitch);
+    EXPECT_TRUE(display.frameInWindow);
+    EXPECT_EQ(memory[pitch * 7 + 5], patternAt(5, 7));
 }
 
 }  // namespace

@@ -83,4 +83,55 @@ TEST(NearestScaler, WritesEachVisiblePixelFromUnderItsMiddleAndNothingElse) {
     }
 }
 
+TEST(NearestScaler, ABlockScaledAloneEqualsItsWindowOfTheWholePicture) {
+    // 20x15 source; outputs at 1x, 1.8x (a full-HD desktop's share), 2x and a shrink.
+    constexpr int32_t sourceWidth = 20;
+    constexpr int32_t sourceHeight = 15;
+    std::vector<uint32_t> source(sourceWidth * sourceHeight);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = 0xFF000000u | static_cast<uint32_t>(i);
+    const int32_t outputs[][2] = {{20, 15}, {48, 27}, {40, 30}, {13, 11}};
+    const int32_t blocks[][4] = {{0, 0, 20, 15}, {3, 2, 9, 7}, {16, 12, 20, 15}, {5, 5, 6, 6}};
+    for (const auto& size : outputs) {
+        NearestScaler scaler;
+        scaler.fit(sourceWidth, sourceHeight, size[0], size[1], false);
+        std::vector<uint32_t> whole(size[0] * size[1], untouched);
+        scaler.scale(source.data(), sourceWidth, whole.data() + scaler.top * size[0] + scaler.left,
+                     size[0]);
+        for (const auto& block : blocks) {
+            SCOPED_TRACE(::testing::Message()
+                         << size[0] << "x" << size[1] << " block " << block[0] << "," << block[1]);
+            std::vector<uint32_t> part(size[0] * size[1], untouched);
+            int32_t x = 0, y = 0, w = 0, h = 0;
+            scaler.scaleBlock(source.data(), sourceWidth, block[0], block[1], block[2], block[3],
+                              part.data(), size[0], &x, &y, &w, &h);
+            int32_t written = 0;
+            for (int32_t oy = 0; oy < size[1]; ++oy) {
+                for (int32_t ox = 0; ox < size[0]; ++ox) {
+                    const uint32_t p = part[oy * size[0] + ox];
+                    const bool inside = ox >= x && ox < x + w && oy >= y && oy < y + h;
+                    if (!inside) {
+                        ASSERT_EQ(p, untouched) << ox << "," << oy;
+                        continue;
+                    }
+                    ASSERT_EQ(p, whole[oy * size[0] + ox]) << ox << "," << oy;
+                    // Inside the rectangle only pixels of the block.
+                    const int32_t s = static_cast<int32_t>(p & 0xFFFFFF);
+                    EXPECT_TRUE(s % sourceWidth >= block[0] && s % sourceWidth < block[2] &&
+                                s / sourceWidth >= block[1] && s / sourceWidth < block[3]);
+                    ++written;
+                }
+            }
+            // Every output pixel showing a pixel of the block is in the rectangle.
+            int32_t showing = 0;
+            for (uint32_t p : whole) {
+                if (p == untouched) continue;
+                const int32_t s = static_cast<int32_t>(p & 0xFFFFFF);
+                showing += s % sourceWidth >= block[0] && s % sourceWidth < block[2] &&
+                           s / sourceWidth >= block[1] && s / sourceWidth < block[3];
+            }
+            EXPECT_EQ(written, showing);
+        }
+    }
+}
+
 }  // namespace

@@ -55,6 +55,33 @@ Display::~Display() {
     close();
 }
 
+int Display::watchWindow(void* display, SDL_Event* event) {
+    auto* self = static_cast<Display*>(display);
+    if (event->type != SDL_WINDOWEVENT || self->window == nullptr ||
+        event->window.windowID != SDL_GetWindowID(self->window)) {
+        return 0;
+    }
+    switch (event->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            // The window system lost what the window showed: all of it goes again.
+            self->showEverything = true;
+            self->barsShown = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window's pixels are about to be made anew (the renderer's own watch, after
+            // this one, does it at once): the frame leaves them while they still exist.
+            self->leaveWindowPixels();
+            self->showEverything = true;
+            self->barsShown = false;
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
 bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& settings,
                    std::string* error) {
     width = pictureWidth;
@@ -80,6 +107,8 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
     };
     window = createWindow();
     if (window == nullptr) return failWith("Cannot create the window", error);
+    // Watching before any renderer does, so that it sees a change of size first.
+    SDL_AddEventWatch(watchWindow, this);
     // Read when the texture is created: sharp pixels unless smooth scaling was asked for.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.smooth ? "linear" : "nearest");
     // A software renderer hands its pixels straight to the window system, not through an OpenGL
@@ -96,9 +125,13 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
         drawsWithSoftwareOpenGl(renderer)) {
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
+        window = nullptr;
         renderer = nullptr;
         window = createWindow();
-        if (window == nullptr) return failWith("Cannot create the window", error);
+        if (window == nullptr) {
+            SDL_DelEventWatch(watchWindow, this);
+            return failWith("Cannot create the window", error);
+        }
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     setFatalErrorOwner(window);
@@ -132,15 +165,9 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
 
 void Display::chooseScaling(bool itself) {
     scalesItself = itself;
-    if (itself) {
-        // The renderer copies one to one: no logical size, no scale.
-        SDL_RenderSetLogicalSize(renderer, 0, 0);
-        composed.resize(static_cast<size_t>(width) * height);
-        return;
-    }
-    if (outputTexture != nullptr) SDL_DestroyTexture(outputTexture);
-    outputTexture = nullptr;
     scaler = NearestScaler();
+    barsShown = false;
+    if (itself) return;
     // The renderer scales the picture to the drawable area (in pixels, so high-DPI displays
     // count their real pixels), keeps its shape and leaves black bars where the shapes differ.
     SDL_RenderSetLogicalSize(renderer, width, height);
@@ -150,12 +177,18 @@ void Display::chooseScaling(bool itself) {
 void Display::close() {
     if (window == nullptr) return;
     setFatalErrorOwner(nullptr);
-    if (outputTexture != nullptr) SDL_DestroyTexture(outputTexture);
+    SDL_DelEventWatch(watchWindow, this);
     if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    outputTexture = nullptr;
     texture = nullptr;
+    frameMemory = nullptr;
+    frameInWindow = false;
+    surface = nullptr;
+    kept.clear();
+    keptValid = false;
+    markersPlaced = false;
+    picture.clear();
     renderer = nullptr;
     window = nullptr;
 }
@@ -163,8 +196,10 @@ void Display::close() {
 std::string Display::describe() const {
     SDL_RendererInfo info;
     const char* name = SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "unknown";
+    // At the picture's own size a software renderer's window takes the frame as it is drawn.
     return std::string(name) + " renderer, the picture scaled by " +
-           (scalesItself ? "the display" : "the renderer");
+           (scalesItself ? "the display" : "the renderer") +
+           (outputKeepsFrames ? ", drawn in the window's own pixels at 1x" : "");
 }
 
 // Vertical sync paces the loop only when the renderer really waits for a display of at most
@@ -179,28 +214,202 @@ bool Display::presentWaitsForDisplay() const {
     return mode.refresh_rate >= 50 && mode.refresh_rate <= 60;
 }
 
-void Display::compose(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays,
-                      uint32_t* to, int32_t pitch) const {
-    // One block when the rows line up, else row by row.
-    const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
-    if (pitch == width && frame.pitch == width) {
-        std::memcpy(to, frame.pixels, rowBytes * height);
-    } else {
-        for (int32_t y = 0; y < height; ++y) {
-            std::memcpy(to + static_cast<size_t>(y) * pitch,
-                        frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
-        }
+namespace {
+
+// The window's pixels take the canvas's words as they are: 32 bits, blue in the low byte.
+bool takesCanvasWords(const SDL_Surface* surface) {
+    if (surface == nullptr || surface->pixels == nullptr || surface->pitch % bytesPerPixel != 0) {
+        return false;
     }
-    for (FrameOverlay* overlay : overlays) overlay->draw(to, width, height, pitch);
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// Copies a width x height block between two buffers of pixel words.
+void copyBlock(const uint32_t* from, int32_t fromPitch, uint32_t* to, int32_t toPitch,
+               int32_t blockWidth, int32_t blockHeight) {
+    const size_t rowBytes = static_cast<size_t>(blockWidth) * bytesPerPixel;
+    if (fromPitch == blockWidth && toPitch == blockWidth) {
+        std::memcpy(to, from, rowBytes * blockHeight);
+        return;
+    }
+    for (int32_t y = 0; y < blockHeight; ++y, from += fromPitch, to += toPitch) {
+        std::memcpy(to, from, rowBytes);
+    }
+}
+
+}  // namespace
+
+SDL_Surface* Display::windowTakingFrame() {
+    // Only a software renderer leaves the window's own pixels to be written.
+    if (!outputKeepsFrames) return nullptr;
+    SDL_Surface* windowPixels = SDL_GetWindowSurface(window);
+    if (!takesCanvasWords(windowPixels) || windowPixels->w != width || windowPixels->h != height) {
+        return nullptr;
+    }
+    return windowPixels;
+}
+
+SDL_Surface* Display::windowTakingScaledFrame() {
+    if (!outputKeepsFrames) return nullptr;
+    SDL_Surface* windowPixels = SDL_GetWindowSurface(window);
+    return takesCanvasWords(windowPixels) ? windowPixels : nullptr;
+}
+
+void Display::leaveWindowPixels() {
+    if (!frameInWindow) return;
+    movedFrom = frameMemory;
+    copyBlock(frameMemory, framePitch, picture.data(), width, width, height);
+    for (int32_t i = 0; i < markerCount; ++i) {
+        const int32_t x = markerAt[i] % framePitch;
+        const int32_t y = markerAt[i] / framePitch;
+        markerAt[i] = y * width + x;
+    }
+    frameMemory = picture.data();
+    framePitch = width;
+    frameInWindow = false;
+    surface = nullptr;
+    showEverything = true;
+}
+
+uint32_t* Display::framePixels(int32_t* pitch) {
+    if (picture.empty()) {
+        // The game's screen starts black.
+        tiles.fit(width, height);
+        picture.assign(static_cast<size_t>(width) * height, 0);
+        kept.resize(picture.size());
+        keptPrints.resize(tiles.count());
+        framePrints.resize(tiles.count());
+        shownPrints.resize(tiles.count());
+        tiles.fingerprint(picture.data(), width, shownPrints.data());
+        frameMemory = picture.data();
+        framePitch = width;
+        frameInWindow = false;
+        showEverything = true;
+    }
+    // The session is handed the new memory now.
+    movedFrom = nullptr;
+    SDL_Surface* into = windowTakingFrame();
+    uint32_t* memory = into != nullptr ? static_cast<uint32_t*>(into->pixels) : picture.data();
+    const int32_t memoryPitch = into != nullptr ? into->pitch / bytesPerPixel : width;
+    if (memory != frameMemory || memoryPitch != framePitch) {
+        // The frame moves with its markers; the window gets all of it at the next present.
+        copyBlock(frameMemory, framePitch, memory, memoryPitch, width, height);
+        for (int32_t i = 0; i < markerCount; ++i) {
+            markerAt[i] = markerAt[i] / framePitch * memoryPitch + markerAt[i] % framePitch;
+        }
+        frameMemory = memory;
+        framePitch = memoryPitch;
+        showEverything = true;
+    }
+    surface = into;
+    frameInWindow = into != nullptr;
+    *pitch = framePitch;
+    return frameMemory;
+}
+
+bool Display::drawnSinceShown() {
+    if (!markersPlaced) return true;
+    bool drawn = false;
+    for (int32_t i = 0; i < markerCount; ++i) {
+        drawn = drawn || frameMemory[markerAt[i]] != ~markerCovered[i];
+    }
+    if (!drawn) {
+        for (int32_t i = 0; i < markerCount; ++i) frameMemory[markerAt[i]] = markerCovered[i];
+    }
+    markersPlaced = false;
+    return drawn;
+}
+
+void Display::placeMarkers() {
+    // The corners and the middle: no drawing of the game's leaves all five alone.
+    const int32_t xs[markerCount] = {0, width - 1, 0, width - 1, width / 2};
+    const int32_t ys[markerCount] = {0, 0, height - 1, height - 1, height / 2};
+    for (int32_t i = 0; i < markerCount; ++i) {
+        markerAt[i] = ys[i] * framePitch + xs[i];
+        markerCovered[i] = frameMemory[markerAt[i]];
+        frameMemory[markerAt[i]] = ~markerCovered[i];
+    }
+    markersPlaced = true;
+}
+
+void Display::compose(bool ownFrame, const Canvas& frame,
+                      std::initializer_list<FrameOverlay*> overlays) {
+    if (ownFrame) {
+        if (drawnSinceShown()) {
+            keptValid = false;
+        } else if (!keptValid) {
+            // The first frame shown again: kept as it was shown.
+            copyBlock(frameMemory, framePitch, kept.data(), width, width, height);
+            keptPrints = shownPrints;
+            keptValid = true;
+        } else {
+            // Shown again once more: the tiles the last overlays changed come back from the copy.
+            const int32_t tileCount = tiles.count();
+            for (int32_t tile = 0; tile < tileCount; ++tile) {
+                if (shownPrints[tile] == keptPrints[tile]) continue;
+                const FrameTiles::Span at = tiles.tileSpan(tile);
+                copyBlock(kept.data() + static_cast<ptrdiff_t>(at.y) * width + at.x, width,
+                          frameMemory + static_cast<ptrdiff_t>(at.y) * framePitch + at.x,
+                          framePitch, at.width, at.height);
+            }
+        }
+    } else {
+        // Another frame (the demonstration's): copied in.
+        markersPlaced = false;
+        keptValid = false;
+        copyBlock(frame.pixels, frame.pitch, frameMemory, framePitch, width, height);
+    }
+    for (FrameOverlay* overlay : overlays) overlay->draw(frameMemory, width, height, framePitch);
+    tiles.fingerprint(frameMemory, framePitch, framePrints.data());
+    pixelsHandedOver =
+        tiles.changedSpans(shownPrints.data(), framePrints.data(), showEverything, &spans);
+    shownPrints.swap(framePrints);
+    showEverything = false;
 }
 
 void Display::present(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays) {
     assert(frame.width == width && frame.height == height);
-    if (scalesItself && presentScaledItself(frame, overlays)) return;
+    // A frame drawn elsewhere is copied in: the memory is looked up first, as the window's
+    // pixels may have moved. (One drawn in the memory was drawn since the last look, with no
+    // events between to move them.)
+    // A frame drawn in window pixels since left (a switch to full screen after the step) was
+    // moved with them.
+    const bool ownFrame =
+        frame.pixels == frameMemory || (movedFrom != nullptr && frame.pixels == movedFrom);
+    if (!ownFrame) {
+        int32_t pitch = 0;
+        framePixels(&pitch);
+    }
+    compose(ownFrame, frame, overlays);
+    if (frameInWindow) {
+        showWindowPixels();
+    } else if (!(scalesItself && presentScaledItself())) {
+        presentThroughRenderer();
+    }
+    // Another frame is copied in whole each time, and needs none.
+    if (ownFrame) placeMarkers();
+}
+
+void Display::showWindowPixels() {
+    // Scaled again later, the picture is placed anew with its bars.
+    barsShown = false;
+    rects.clear();
+    for (const FrameTiles::Span& span : spans) {
+        rects.push_back(SDL_Rect{span.x, span.y, span.width, span.height});
+    }
+    if (!rects.empty()) {
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    }
+}
+
+void Display::presentThroughRenderer() {
+    barsShown = false;
     void* locked = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, nullptr, &locked, &pitch) == 0 && locked != nullptr) {
-        compose(frame, overlays, static_cast<uint32_t*>(locked), pitch / bytesPerPixel);
+        copyBlock(frameMemory, framePitch, static_cast<uint32_t*>(locked), pitch / bytesPerPixel,
+                  width, height);
         SDL_UnlockTexture(texture);
     }
     SDL_RenderClear(renderer);
@@ -208,80 +417,51 @@ void Display::present(const Canvas& frame, std::initializer_list<FrameOverlay*> 
     SDL_RenderPresent(renderer);
 }
 
-bool Display::fitOutputTexture() {
-    int outputWidth = 0;
-    int outputHeight = 0;
-    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return false;
-    if (outputTexture != nullptr && outputWidth == scaler.outputWidth &&
-        outputHeight == scaler.outputHeight) {
-        return true;
-    }
-    if (outputTexture != nullptr) SDL_DestroyTexture(outputTexture);
-    // In the window's own format where it is one of the two the frame can be copied into as it
-    // is, so that the renderer's copy is a plain copy too.
-    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
-    const Uint32 format = windowFormat == static_cast<Uint32>(SDL_PIXELFORMAT_RGB888)
-                              ? windowFormat
-                              : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-    outputTexture =
-        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, outputWidth, outputHeight);
-    if (outputTexture == nullptr) return false;
-    scaler.fit(width, height, outputWidth, outputHeight, integerScale);
-    barsShown = false;
-    // The bars are drawn once; each frame then writes only the picture.
-    void* locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(outputTexture, nullptr, &locked, &pitch) != 0 || locked == nullptr) {
-        return false;
-    }
-    scaler.clearBars(static_cast<uint32_t*>(locked), pitch / bytesPerPixel);
-    SDL_UnlockTexture(outputTexture);
-    return true;
-}
-
-bool Display::presentScaledItself(const Canvas& frame,
-                                  std::initializer_list<FrameOverlay*> overlays) {
-    if (!fitOutputTexture()) {
-        // No texture of the output's size: the renderer scales from now on.
+bool Display::presentScaledItself() {
+    SDL_Surface* output = windowTakingScaledFrame();
+    if (output == nullptr) {
+        // No pixels of the window to write: the renderer scales from now on.
         chooseScaling(false);
         return false;
     }
-    const SDL_Rect visible{scaler.left, scaler.top, scaler.right - scaler.left,
-                           scaler.bottom - scaler.top};
-    // At the picture's own size the frame goes straight into the texture; scaled, it is composed
-    // at its own size first, so that the overlays draw on the picture's pixels.
-    const bool oneToOne = scaler.outputWidth == width && scaler.outputHeight == height;
-    if (!oneToOne) compose(frame, overlays, composed.data(), width);
-    void* locked = nullptr;
-    int pitch = 0;
-    if (visible.w > 0 && visible.h > 0 &&
-        SDL_LockTexture(outputTexture, &visible, &locked, &pitch) == 0 && locked != nullptr) {
-        if (oneToOne) {
-            compose(frame, overlays, static_cast<uint32_t*>(locked), pitch / bytesPerPixel);
-        } else {
-            scaler.scale(composed.data(), width, static_cast<uint32_t*>(locked),
-                         pitch / bytesPerPixel);
-        }
-        SDL_UnlockTexture(outputTexture);
-    }
-    // A renderer that keeps its output from one frame to the next has the bars already.
-    if (outputKeepsFrames && barsShown) {
-        SDL_RenderCopy(renderer, outputTexture, &visible, &visible);
-    } else {
-        SDL_RenderCopy(renderer, outputTexture, nullptr, nullptr);
+    const int32_t outputPitch = output->pitch / bytesPerPixel;
+    auto* outputPixels = static_cast<uint32_t*>(output->pixels);
+    bool everything = false;
+    if (!barsShown || output->w != scaler.outputWidth || output->h != scaler.outputHeight) {
+        // New pixels of the window: the bars are drawn once, then each frame only what changed.
+        scaler.fit(width, height, output->w, output->h, integerScale);
+        scaler.clearBars(outputPixels, outputPitch);
         barsShown = true;
+        everything = true;
     }
-    SDL_RenderPresent(renderer);
+    rects.clear();
+    if (everything) {
+        scaler.scale(frameMemory, framePitch,
+                     outputPixels + static_cast<ptrdiff_t>(scaler.top) * outputPitch + scaler.left,
+                     outputPitch);
+        rects.push_back(SDL_Rect{0, 0, output->w, output->h});
+    } else {
+        // Each run of changed tiles scaled once, into its own part of the window.
+        for (const FrameTiles::Span& span : spans) {
+            SDL_Rect written{0, 0, 0, 0};
+            scaler.scaleBlock(frameMemory, framePitch, span.x, span.y, span.x + span.width,
+                              span.y + span.height, outputPixels, outputPitch, &written.x,
+                              &written.y, &written.w, &written.h);
+            if (written.w > 0 && written.h > 0) rects.push_back(written);
+        }
+    }
+    if (!rects.empty()) {
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    }
     return true;
 }
 
 void Display::setIntegerScale(bool on) {
     integerScale = on;
     if (scalesItself) {
-        // The output texture is fitted again, with its bars, on the next frame.
-        if (outputTexture != nullptr) SDL_DestroyTexture(outputTexture);
-        outputTexture = nullptr;
+        // The picture is placed again, with its bars, on the next frame.
         scaler = NearestScaler();
+        barsShown = false;
     } else {
         SDL_RenderSetIntegerScale(renderer, on ? SDL_TRUE : SDL_FALSE);
     }
@@ -292,12 +472,7 @@ void Display::setSmooth(bool on) {
         SDL_SetTextureScaleMode(texture, on ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     const bool itself = outputKeepsFrames && !on;
-    if (itself != scalesItself) {
-        if (outputTexture != nullptr) SDL_DestroyTexture(outputTexture);
-        outputTexture = nullptr;
-        scaler = NearestScaler();
-        chooseScaling(itself);
-    }
+    if (itself != scalesItself) chooseScaling(itself);
 }
 
 void Display::toggleFullScreen() {

@@ -1,8 +1,22 @@
 // Display: the window the game is shown in, and the showing of each frame. Owns SDL's window, its
-// renderer and the streaming textures the frame is copied into. The picture fills the window with
-// its shape kept and black bars where the shapes differ, scaled by the renderer or, when that is
-// faster, by the display itself; overlays draw over the copy. The window can be switched to
-// desktop full screen and back.
+// renderer and its streaming texture. The picture fills the window with its shape kept and black
+// bars where the shapes differ, scaled by the renderer or, when that is faster, by the display
+// itself. The window can be switched to desktop full screen and back.
+//
+// The display also hands out the memory the game's frame is drawn in (framePixels): where the
+// window's own pixels hold the picture as it is (a window of the picture's size with SDL's
+// software renderer, the usual case under X11), the frame is drawn straight into them and nothing
+// is copied; else into memory of the display's own, from which the picture is scaled straight
+// into the window. The overlays draw over the frame where it lies. Only the tiles that changed
+// since the last present are handed to the window system.
+//
+// A frame shown again (paused, the game not drawing) must not get its overlays over the last
+// ones, or a dimming overlay would darken it frame after frame. After each present a few marker
+// pixels are written where the game's next frame is certain to cover them (its background covers
+// the whole screen each tick): markers found intact mean no frame was drawn since. The first such
+// frame is kept as it was last shown, and each one after it starts again from that copy, so the
+// overlays draw over the same pixels each time. The overlays drawn over the last frame of play
+// (the heads-up display: opaque text and pictures) come out the same drawn twice.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +27,7 @@
 #include <vector>
 
 #include "app/config/settings.h"
+#include "app/display/frame_tiles.h"
 #include "app/display/nearest_scaler.h"
 #include "render/canvas.h"
 #include "session/frame_overlay.h"
@@ -35,12 +50,37 @@ public:
     // software renderer scales several times slower than that; a graphics card scales for free.
     bool scalesItself = false;
     NearestScaler scaler;
-    std::vector<uint32_t> composed;  // the frame with the overlays over it, when scaling itself
-    SDL_Texture* outputTexture = nullptr;  // the output's size, when scaling itself
-    // The renderer's output keeps its pixels from one frame to the next, as a software renderer's
-    // does (it draws into the window's own pixels): the bars are then copied once, not each frame.
+    // The renderer draws into the window's own pixels (SDL's software renderer): they can then be
+    // written directly, and keep what was written from one frame to the next.
     bool outputKeepsFrames = false;
-    bool barsShown = false;  // since the output texture was last made
+    bool barsShown = false;  // since the window's pixels were last made, when scaling itself
+
+    // Where the frame lies (width x height, rows framePitch words apart): the window's own pixels
+    // when frameInWindow is set, else picture.
+    uint32_t* frameMemory = nullptr;
+    int32_t framePitch = 0;
+    bool frameInWindow = false;
+    SDL_Surface* surface = nullptr;  // the window's pixels as last read, not owned
+    // The window's pixels the frame last left, as the session may still draw in them until it is
+    // handed framePixels again; null after that.
+    uint32_t* movedFrom = nullptr;
+    std::vector<uint32_t> picture;  // the frame's memory when the window's cannot be
+    std::vector<uint32_t> kept;     // a frame shown again, as it was first shown
+    bool keptValid = false;         // kept holds the frame being shown again
+    // The marker pixels written after the last present, and what they covered; none before the
+    // first.
+    static constexpr int32_t markerCount = 5;
+    int32_t markerAt[markerCount] = {};  // offsets in frameMemory
+    uint32_t markerCovered[markerCount] = {};
+    bool markersPlaced = false;
+    FrameTiles tiles;
+    std::vector<uint64_t> keptPrints;   // the fingerprints of kept's tiles
+    std::vector<uint64_t> shownPrints;  // of the picture last shown, overlays included
+    std::vector<uint64_t> framePrints;  // of the frame being presented
+    std::vector<FrameTiles::Span> spans;
+    std::vector<SDL_Rect> rects;
+    bool showEverything = true;    // the next present hands over the whole picture
+    int64_t pixelsHandedOver = 0;  // of the picture, by the last present
 
     Display() = default;
     ~Display();
@@ -70,8 +110,14 @@ public:
     // Whether presenting waits for a display of at most 60 Hz, so that it paces the frame loop.
     bool presentWaitsForDisplay() const;
 
-    // Copies the frame (width x height), lets each overlay draw over the copy in the order given,
-    // and shows it scaled to the window. The frame itself is only read.
+    // The memory the game's next frame is to be drawn in, width x height pixels, rows *pitch
+    // words apart, holding the game's last frame: for the front end to hand to the session before
+    // each step, as the window's pixels move when its size changes. Valid until the next call.
+    uint32_t* framePixels(int32_t* pitch);
+
+    // Shows the frame (width x height) with each overlay drawn over it in the order given, scaled
+    // to the window. A frame drawn in framePixels' memory gets the overlays where it lies; any
+    // other frame is copied there first and only read.
     void present(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays = {});
 
     // Keeps the picture to whole multiples of its size, or lets it fill what it can, from the next
@@ -86,12 +132,28 @@ public:
     void toggleFullScreen();
 
 private:
-    // Copies the frame to `to` (rows pitch words apart) and lets the overlays draw over the copy.
-    void compose(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays, uint32_t* to,
-                 int32_t pitch) const;
-    // Makes the output texture the output's size, with its bars drawn. False when it cannot.
-    bool fitOutputTexture();
-    // Shows the frame scaled by the display itself; false, having given the scaling back to the
-    // renderer, when it cannot.
-    bool presentScaledItself(const Canvas& frame, std::initializer_list<FrameOverlay*> overlays);
+    // The window's own pixels when they can hold the picture as it is, else null.
+    SDL_Surface* windowTakingFrame();
+    // The window's own pixels when the display can scale the picture into them, else null.
+    SDL_Surface* windowTakingScaledFrame();
+    // Puts the frame in frameMemory (a frame shown again from the kept copy), lets the overlays
+    // draw over it, then finds the tiles that changed since the last present.
+    // ownFrame: the frame was drawn in frameMemory (or in the window pixels it left).
+    void compose(bool ownFrame, const Canvas& frame, std::initializer_list<FrameOverlay*> overlays);
+    // Whether the game drew in frameMemory since the last present; puts back what the markers
+    // covered when it did not.
+    bool drawnSinceShown();
+    void placeMarkers();
+    // Moves the frame out of the window's pixels into picture, while they still exist.
+    void leaveWindowPixels();
+    // Sees a change of the window's size before the renderer does, and what asks for it all to
+    // be shown again.
+    static int watchWindow(void* display, SDL_Event* event);
+    // Hands the changed tiles of the window's own pixels to the window system.
+    void showWindowPixels();
+    // Shows the frame scaled by the display itself into the window's pixels; false, having given
+    // the scaling back to the renderer, when it cannot.
+    bool presentScaledItself();
+    // Copies the picture into the renderer's texture and lets the renderer scale it.
+    void presentThroughRenderer();
 };

@@ -78,8 +78,49 @@ void NearestScaler::fit(int32_t pictureWidth, int32_t pictureHeight, int32_t wid
 
 void NearestScaler::scale(const uint32_t* source, int32_t sourcePitch, uint32_t* visible,
                           int32_t outputPitch) const {
+    scaleSpan(source, sourcePitch, top, bottom, visible, outputPitch);
+}
+
+void NearestScaler::scaleBlock(const uint32_t* source, int32_t sourcePitch, int32_t sourceLeft,
+                               int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
+                               uint32_t* output, int32_t outputPitch, int32_t* x, int32_t* y,
+                               int32_t* w, int32_t* h) const {
+    // Both tables rise with the output's place: the block is one run of each.
+    const auto firstRow = std::lower_bound(sourceRows.begin(), sourceRows.end(), sourceTop);
+    const auto lastRow = std::lower_bound(firstRow, sourceRows.end(), sourceBottom);
+    const auto firstColumn =
+        std::lower_bound(sourceColumns.begin(), sourceColumns.end(), sourceLeft);
+    const auto lastColumn = std::lower_bound(firstColumn, sourceColumns.end(), sourceRight);
+    *x = left + static_cast<int32_t>(firstColumn - sourceColumns.begin());
+    *y = top + static_cast<int32_t>(firstRow - sourceRows.begin());
+    *w = static_cast<int32_t>(lastColumn - firstColumn);
+    *h = static_cast<int32_t>(lastRow - firstRow);
+    if (*w <= 0 || *h <= 0) {
+        *w = *h = 0;
+        return;
+    }
+    const int32_t* columns = &*firstColumn;
+    const size_t spanBytes = static_cast<size_t>(*w) * sizeof(uint32_t);
+    uint32_t* row = output + static_cast<ptrdiff_t>(*y) * outputPitch + *x;
+    const uint32_t* previousRow = nullptr;
+    int32_t previousSource = -1;
+    for (auto at = firstRow; at != lastRow; ++at, row += outputPitch) {
+        // A source row repeated: a copy of the row just made.
+        if (*at == previousSource) {
+            std::memcpy(row, previousRow, spanBytes);
+            continue;
+        }
+        const uint32_t* from = source + static_cast<ptrdiff_t>(*at) * sourcePitch;
+        for (int32_t i = 0; i < *w; ++i) row[i] = from[columns[i]];
+        previousSource = *at;
+        previousRow = row;
+    }
+}
+
+void NearestScaler::scaleSpan(const uint32_t* source, int32_t sourcePitch, int32_t from, int32_t to,
+                              uint32_t* visible, int32_t outputPitch) const {
     const int32_t span = right - left;
-    if (span <= 0 || bottom <= top) return;
+    if (span <= 0 || to <= from) return;
     const size_t spanBytes = static_cast<size_t>(span) * sizeof(uint32_t);
     const int32_t* columns = sourceColumns.data();
     const int32_t columnsFrom = columns[0];
@@ -87,7 +128,7 @@ void NearestScaler::scale(const uint32_t* source, int32_t sourcePitch, uint32_t*
     const uint32_t* previousSource = nullptr;
     const uint32_t* previousRow = nullptr;
     uint32_t* row = visible;
-    for (int32_t y = top; y < bottom; ++y, row += outputPitch) {
+    for (int32_t y = from; y < to; ++y, row += outputPitch) {
         const uint32_t* from = source + static_cast<ptrdiff_t>(sourceRows[y - top]) * sourcePitch;
         // A source row repeated: a copy of the row just made.
         if (from == previousSource) {

@@ -38,6 +38,19 @@ public:
     void scale(const uint32_t* source, int32_t sourcePitch, uint32_t* visible,
                int32_t outputPitch) const;
 
+    // Writes the output pixels that show the source block [sourceLeft, sourceRight) x
+    // [sourceTop, sourceBottom) into the output whose pixel (0, 0) is at `output`, and sets the
+    // output's rectangle written in *x, *y, *w, *h (empty when none).
+    void scaleBlock(const uint32_t* source, int32_t sourcePitch, int32_t sourceLeft,
+                    int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom, uint32_t* output,
+                    int32_t outputPitch, int32_t* x, int32_t* y, int32_t* w, int32_t* h) const;
+
     // Writes every pixel of the output outside the picture black.
     void clearBars(uint32_t* output, int32_t outputPitch) const;
+
+private:
+    // Writes output rows [from, to) of the visible part, `row` pointing at row from's first
+    // visible pixel.
+    void scaleSpan(const uint32_t* source, int32_t sourcePitch, int32_t from, int32_t to,
+                   uint32_t* row, int32_t outputPitch) const;
 };

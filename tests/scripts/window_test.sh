@@ -99,7 +99,7 @@ timeout 10 xdotool keyup Escape
 # SDL's software renderer, scaling the picture itself. The rest of the test, full screen
 # included, plays on it.
 start_windowed_game
-expect_display "software renderer, the picture scaled by the display"
+expect_display "software renderer, the picture scaled by the display, drawn in the window's own pixels at 1x"
 check_bars "the software renderer"
 
 check "F11 under a window manager fills the display, and F11 again gives the window back"
