@@ -16,9 +16,10 @@ class BoardStore {
 public:
     static constexpr int64_t maxPageEntries = 100;
     static constexpr int64_t aroundMeEach = 5;  // entries shown above and below the player's
-    // Submissions a key (a token's hash, an address) may make a minute and a day.
-    static constexpr int64_t attemptsPerMinute = 6;
-    static constexpr int64_t attemptsPerDay = 200;
+    // Submissions a key (a token's hash, an address) may make a minute and a day: a player
+    // finishes a game a minute at most; a day's 200 is hours of the shortest games.
+    static constexpr int64_t defaultPerMinute = 6;
+    static constexpr int64_t defaultPerDay = 200;
 
     enum class AddOutcome { Added, SameRecording, DailyTaken, Failed };
 
@@ -31,6 +32,8 @@ public:
     };
 
     std::string error;  // the last failure's line
+    int64_t attemptsPerMinute = defaultPerMinute;
+    int64_t attemptsPerDay = defaultPerDay;
 
     // Takes the database and creates its tables when they are missing.
     bool open(std::unique_ptr<SqlDatabase> database);

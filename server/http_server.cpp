@@ -326,6 +326,11 @@ int HttpServer::answer(void* handle, const char* url, const char* method, const 
             }
             api.address = text;
         }
+        const std::string forwarded = header(mhd, MHD_HEADER_KIND, "X-Real-IP");
+        if (behindProxy && !forwarded.empty() && forwarded.size() < INET6_ADDRSTRLEN &&
+            (api.address == "127.0.0.1" || api.address == "::1")) {
+            api.address = forwarded;
+        }
         api.body = std::move(request->body);
         api.now = nowSeconds();
         queued = send(mhd, service->handle(api));

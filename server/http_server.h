@@ -28,6 +28,9 @@ public:
 
     ScoreService* service = nullptr;  // not owned
     std::string webRoot;              // the browser build served under /play/; empty: none
+    // Behind a reverse proxy on this machine: a request from the loopback is counted against the
+    // address the proxy names in X-Real-IP.
+    bool behindProxy = false;
 
     // Binds the address ("127.0.0.1:8570", "[::1]:8570", port 0 for any free port). False with
     // a one-line error when the address is bad or taken. Nothing is served before start.

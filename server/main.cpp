@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
     std::string database;
     std::string webRoot;
     unsigned workers = std::thread::hardware_concurrency();
+    int64_t perMinute = BoardStore::defaultPerMinute;
+    int64_t perDay = BoardStore::defaultPerDay;
+    bool behindProxy = false;
     CLI::App app("Zorvane's score server: plays every submitted game again before ranking it.",
                  programName);
     app.set_version_flag("--version", std::string(programName) + " " + serverVersion);
@@ -75,6 +78,13 @@ int main(int argc, char** argv) {
     app.add_option("--web-root", webRoot, "The browser build's folder, served under /play/");
     app.add_option("--workers", workers, "Recordings played at once (one a core)")
         ->check(CLI::Range(1u, 32u));
+    app.add_option("--per-minute", perMinute,
+                   "Submissions a token and an address may make a minute (6)")
+        ->check(CLI::Range(int64_t{1}, int64_t{1000000}));
+    app.add_option("--per-day", perDay, "Submissions a token and an address may make a day (200)")
+        ->check(CLI::Range(int64_t{1}, int64_t{100000000}));
+    app.add_flag("--behind-proxy", behindProxy,
+                 "Count requests from the loopback against the address in X-Real-IP");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -123,6 +133,8 @@ int main(int argc, char** argv) {
         named = database;
     }
     BoardStore store;
+    store.attemptsPerMinute = perMinute;
+    store.attemptsPerDay = perDay;
     if (!store.open(std::move(opened)))
         return failure("Cannot use the database " + named + ": " + store.error);
 
@@ -137,6 +149,7 @@ int main(int argc, char** argv) {
     service.queue = &queue;
     http.service = &service;
     http.webRoot = webRoot;
+    http.behindProxy = behindProxy;
     if (!http.start(&error)) return failure(error);
     std::printf("%s %s listening on http://%s, database %s, %u verifying workers\n", programName,
                 serverVersion, http.boundAddress().c_str(), named.c_str(), workers);

@@ -17,7 +17,7 @@ constexpr int32_t mostFrames = 60 * 60 * 60;
 }  // namespace
 
 Replay finishedGame(unsigned seed, float pace, bool waves, int32_t firstFire, int32_t* score,
-                    int32_t* wave) {
+                    int32_t* wave, int32_t startAt) {
     ProgramGame program(seed, pace, waves);
     Replay replay;
     replay.programVersion = "test";
@@ -31,7 +31,7 @@ Replay finishedGame(unsigned seed, float pace, bool waves, int32_t firstFire, in
         program.events.clear();
         // Read after the tick: a Return on "Game Over" would start another game.
         const bool playing = phaseOf(program.game) == ScreenPhase::Play;
-        if (frame == 10 || (playing && frame % returnEvery == 0)) {
+        if (frame == startAt || (playing && frame % returnEvery == 0)) {
             run.keyDown(scancodeReturn);
             run.keyUp(scancodeReturn);
         }

@@ -8,8 +8,9 @@
 
 class Replay;
 
-// Plays and records the game; firstFire (in frames) varies the game, so that two calls with other
-// values make two different recordings. Returns the recording; played keeps the score and wave
-// the game ended with when not null.
+// Plays and records the game; Return starts it at frame startAt and the ship fires first at
+// frame firstFire (if it lives that long): two calls with another startAt make two different
+// recordings. Returns the recording; score and wave, when not null, keep the score and wave the
+// game ended with.
 Replay finishedGame(unsigned seed, float pace, bool waves, int32_t firstFire = 200,
-                    int32_t* score = nullptr, int32_t* wave = nullptr);
+                    int32_t* score = nullptr, int32_t* wave = nullptr, int32_t startAt = 10);
