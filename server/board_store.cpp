@@ -140,6 +140,7 @@ BoardStore::AddOutcome BoardStore::add(const StoredGame& game, BoardEntry* entry
         database->rollback();
         return AddOutcome::Failed;
     }
+    ++generation;
     entry->id = rows[0][0].asInteger();
     entry->board = game.board;
     entry->name = game.name;

@@ -2,6 +2,7 @@
 // safe to call from several threads: one lock around each call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,8 @@ public:
     };
 
     std::string error;  // the last failure's line
+    // Rises with every entry this process adds, so that a page kept since is known stale.
+    std::atomic<uint64_t> generation{0};
     int64_t attemptsPerMinute = defaultPerMinute;
     int64_t attemptsPerDay = defaultPerDay;
 

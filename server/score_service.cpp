@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -235,6 +236,20 @@ ApiResponse ScoreService::boardPage(const std::string& board, const ApiRequest& 
     if (!request.after.empty() && !BoardStore::Cursor::parse(request.after, &cursor)) {
         return problem(400, "after must be a cursor a page gave");
     }
+    // The page most read is the same for every reader: it is kept, not read again each time.
+    const std::string key = board + " " + std::to_string(limit) + " " + request.after;
+    const uint64_t generation = store->generation.load();
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    {
+        std::lock_guard<std::mutex> held(pagesLock);
+        const auto kept = pages.find(key);
+        if (kept != pages.end() && kept->second.generation == generation &&
+            nowMs - kept->second.readAtMs < pageKeptMs) {
+            return kept->second.response;
+        }
+    }
     std::vector<BoardEntry> entries;
     if (!store->page(board, limit, request.after.empty() ? nullptr : &cursor, &entries)) {
         return storeFailed();
@@ -245,7 +260,11 @@ ApiResponse ScoreService::boardPage(const std::string& board, const ApiRequest& 
     if (static_cast<int64_t>(entries.size()) == limit) {
         body["next"] = BoardStore::Cursor{entries.back().score, entries.back().id}.text();
     }
-    return answer(200, body);
+    ApiResponse response = answer(200, body);
+    std::lock_guard<std::mutex> held(pagesLock);
+    if (pages.size() >= maxPagesKept) pages.clear();
+    pages[key] = KeptPage{generation, nowMs, response};
+    return response;
 }
 
 ApiResponse ScoreService::aroundMe(const std::string& board, const ApiRequest& request) {

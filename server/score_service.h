@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "server/api_request.h"
@@ -25,6 +27,10 @@ class ScoreService {
 public:
     static constexpr size_t tokenDigits = 32;
     static constexpr int64_t retryWhenFullSeconds = 5;
+    // A board's page is read again after this long, or at once after this process added an
+    // entry: other processes on the same PostgreSQL show up within the second.
+    static constexpr int64_t pageKeptMs = 1000;
+    static constexpr size_t maxPagesKept = 1024;
 
     BoardStore* store = nullptr;   // not owned
     VerifyQueue* queue = nullptr;  // not owned
@@ -43,6 +49,14 @@ public:
                          std::string* board, std::string* reason);
 
 private:
+    struct KeptPage {
+        uint64_t generation;
+        int64_t readAtMs;
+        ApiResponse response;
+    };
+    std::mutex pagesLock;
+    std::map<std::string, KeptPage> pages;  // by board, limit and cursor
+
     ApiResponse submit(const ApiRequest& request);
     ApiResponse boardPage(const std::string& board, const ApiRequest& request);
     ApiResponse aroundMe(const std::string& board, const ApiRequest& request);
