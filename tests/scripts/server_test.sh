@@ -29,6 +29,28 @@ check "100 finished games from 20 clients at once are ranked"
 database="$scratch/boards.sqlite"
 start_server "$scratch/server1.log" --database "$database"
 export address
+# Meanwhile a client sends a submission a byte a second: it must be cut off (after 30 s).
+python3 - "$address" >"$scratch/slow.out" 2>&1 <<'SLOW' &
+import socket, sys, time
+host, port = sys.argv[1].rsplit(":", 1)
+connection = socket.create_connection((host, int(port)))
+request = (b"POST /api/v1/games HTTP/1.1\r\nHost: x\r\nContent-Length: 200\r\n"
+           b"X-Player-Name: ACE\r\nX-Player-Token: 00112233445566778899aabbccddeeff\r\n\r\n")
+start = time.time()
+try:
+    for byte in request + b"Z" * 200:
+        connection.send(bytes([byte]))
+        connection.settimeout(1.0)
+        try:
+            if connection.recv(100) == b"":
+                break
+        except socket.timeout:
+            pass
+except OSError:
+    pass
+print("cut after %.0f s" % (time.time() - start))
+SLOW
+slow=$!
 awk '{ print $0, NR % 20 }' "$scratch/first" |
     xargs -P 20 -L 1 bash -c 'submit "$0" "$1"' >"$scratch/first.answers"
 created=$(awk '$2 == 201' "$scratch/first.answers" | wc -l)
@@ -36,6 +58,11 @@ created=$(awk '$2 == 201' "$scratch/first.answers" | wc -l)
 board=$(curl -s "http://$address/api/v1/boards/arcade?limit=100")
 [ "$(grep -o '"id":' <<<"$board" | wc -l)" -eq 100 ] || fail "the board holds other than 100 entries"
 info "100 answered 201, 100 on the board"
+wait "$slow"
+seconds=$(sed -n 's/cut after \([0-9]*\) s/\1/p' "$scratch/slow.out")
+[ -n "$seconds" ] && [ "$seconds" -ge 29 ] && [ "$seconds" -le 45 ] ||
+    fail "a client sending a byte a second was not cut off after 30 s: $(cat "$scratch/slow.out")"
+info "a client sending a byte a second was cut off after $seconds s"
 
 check "the same games sent again are the same entries"
 awk '{ print $0, (NR % 20) + 50 }' "$scratch/first" | head -n 20 |
