@@ -57,7 +57,8 @@ check_installed_files() {
         fail "man cannot render $page: $(cat "$scratch/man.err")"
     [ ! -s "$scratch/man.err" ] || fail "$page renders with warnings: $(cat "$scratch/man.err")"
     grep -q "^LIMITS" "$scratch/man.txt" || fail "the server's manual page has no LIMITS section"
-    [ -f "$prefix/lib/systemd/system/zorvane-server.service" ] || fail "no zorvane-server.service"
+    [ -f "$prefix/share/doc/zorvane/examples/zorvane-server.service" ] ||
+        fail "no example zorvane-server.service"
 }
 
 check "cmake --install into a throwaway root under another prefix: every file in its place"
