@@ -3,7 +3,7 @@
 #include <iostream>
 
 void OptionFollower::follow(Session& session, Display& display, SoundPlayer& sound,
-                            const PlayerSettings& settings) {
+                            PlayerSettings& settings) {
     PlayerOptions& wanted = session.options;
     if (wanted.fullScreen != applied.fullScreen) {
         display.toggleFullScreen();

@@ -18,8 +18,7 @@ public:
 
     // Applies what changed since the last frame; writes the settings file when the options menu
     // has just been left.
-    void follow(Session& session, Display& display, SoundPlayer& sound,
-                const PlayerSettings& settings);
+    void follow(Session& session, Display& display, SoundPlayer& sound, PlayerSettings& settings);
 };
 
 // The choices to keep in the settings file as the session has them now.

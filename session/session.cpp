@@ -321,7 +321,8 @@ void Session::bindAwaited(int32_t code, bool pad) {
         menu.finishBinding();
         return;
     }
-    if (pad != awaitingPad) return;
+    // A key the program keeps for itself is not taken: the line goes on waiting.
+    if (pad != awaitingPad || (!pad && InputBindings::isReservedKey(code))) return;
     static constexpr InputAction lineActions[] = {InputAction::Left, InputAction::Right,
                                                   InputAction::Fire, InputAction::Start,
                                                   InputAction::Pause};

@@ -169,6 +169,12 @@ TEST(SessionMenusTest, BindingsSwapCancelAndReset) {
     s.taps({keyDown, keyDown, scancodeReturn});  // "key fire" waits
     EXPECT_TRUE(s.session.menu.awaitingBinding);
     EXPECT_TRUE(s.session.escapeGoesBack());
+    for (const int32_t reserved : {scancodeM, scancodeF11, scancodePause}) {
+        s.tap(reserved);  // kept by the program for itself: not taken, the line still waits
+        EXPECT_TRUE(s.session.menu.awaitingBinding) << reserved;
+    }
+    EXPECT_FALSE(s.session.muted);
+    EXPECT_EQ(s.session.options.keys, defaults);
     s.tap(keyZ);
     EXPECT_FALSE(s.session.menu.awaitingBinding);
     EXPECT_EQ(s.session.options.keys.codeOf(InputAction::Fire), keyZ);
