@@ -3,8 +3,10 @@
 #include <cstdint>
 
 namespace {
-// The portable sample generator of the C standard, in 32-bit unsigned arithmetic.
-uint32_t state = 1;
+// The portable sample generator of the C standard, in 32-bit unsigned arithmetic. Each thread has
+// its own sequence, so that games played at once on several threads (the score server's
+// verifying) each draw exactly the numbers they would draw alone.
+thread_local uint32_t state = 1;
 }  // namespace
 
 void seedRandom(unsigned seed) {

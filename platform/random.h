@@ -2,6 +2,8 @@
 // always plays the same (the C library's rand() returns 31 bits here and other ranges elsewhere).
 #pragma once
 
+// The sequence is the calling thread's own.
+
 // Restarts the sequence; until the first call the sequence runs as if seeded with 1.
 void seedRandom(unsigned seed);
 

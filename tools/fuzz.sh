@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build="build-fuzz"
-targets=(image_loader stb_image_loader drawing replay_reader settings score_table)
+targets=(image_loader stb_image_loader drawing replay_reader settings score_table server_request)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}

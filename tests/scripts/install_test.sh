@@ -49,6 +49,16 @@ check_installed_files() {
     for section in KEYS OPTIONS FILES; do
         grep -q "^$section" "$scratch/man.txt" || fail "the manual page has no $section section"
     done
+
+    # The score server, its manual page and its systemd unit.
+    [ -x "$prefix/$program_dir/zorvane-server" ] || fail "no score server in $prefix/$program_dir"
+    page="$prefix/share/man/man6/zorvane-server.6.gz"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$scratch/man.txt" 2>"$scratch/man.err" ||
+        fail "man cannot render $page: $(cat "$scratch/man.err")"
+    [ ! -s "$scratch/man.err" ] || fail "$page renders with warnings: $(cat "$scratch/man.err")"
+    grep -q "^LIMITS" "$scratch/man.txt" || fail "the server's manual page has no LIMITS section"
+    [ -f "$prefix/share/doc/zorvane/examples/zorvane-server.service" ] ||
+        fail "no example zorvane-server.service"
 }
 
 check "cmake --install into a throwaway root under another prefix: every file in its place"
