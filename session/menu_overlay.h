@@ -11,7 +11,6 @@
 #include "render/canvas.h"
 #include "session/frame_overlay.h"
 #include "session/menu_model.h"
-#include "session/menu_values.h"
 
 class MenuOverlay : public FrameOverlay {
 public:
@@ -34,8 +33,8 @@ public:
     MenuOverlay(const MenuOverlay&) = delete;
     MenuOverlay& operator=(const MenuOverlay&) = delete;
 
-    // The line's text without its mark: "Volume: 70", "Fire: Space".
-    void describe(MenuItem item, char* text, size_t capacity) const;
+    // The line's text without its mark: "volume: 70", "key fire: Space".
+    void describe(const MenuLine& line, char* text, size_t capacity) const;
     // The name of a key (or, with pad, a pad button) as the menus show it, into buffer when it
     // has to be made up.
     const char* nameOf(int32_t code, bool pad, char* buffer, size_t capacity) const;

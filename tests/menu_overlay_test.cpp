@@ -112,12 +112,12 @@ TEST(MenuOverlayTest, LinesShowTheirValues) {
     };
     for (const auto& c : cases) {
         char text[MenuOverlay::lineCapacity];
-        d.overlay.describe(c.item, text, sizeof text);
+        d.overlay.describe(menuLineOf(c.item), text, sizeof text);
         EXPECT_STREQ(text, c.text);
     }
     d.fixed = true;
     char text[MenuOverlay::lineCapacity];
-    d.overlay.describe(MenuItem::Difficulty, text, sizeof text);
+    d.overlay.describe(menuLineOf(MenuItem::Difficulty), text, sizeof text);
     EXPECT_STREQ(text, "difficulty: normal (change it on the title)");
 }
 
