@@ -18,6 +18,7 @@ enum Scancode : int32_t {
     scancodeEscape = 41,     // quit (the frame loop's; the game ignores it)
     scancodeBackspace = 42,  // a name's previous character
     scancodeSpace = 44,      // fire, on release
+    scancodeF11 = 68,        // full screen and back (the desktop's; the game ignores it)
     scancodePause = 72,      // pause and resume, as P
     scancodeRight = 79,
     scancodeLeft = 80,

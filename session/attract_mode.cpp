@@ -27,6 +27,15 @@ void AttractMode::step(int64_t elapsed, int64_t frequency, bool idle) {
         player->step(*run);
         // Nobody hears the demonstration.
         program->events.clear();
+        if (player->divergedAt != 0) {
+            // Damaged, or recorded by a game that has changed since: it would show a game that
+            // was never played, and would do so again every time.
+            printWarning(
+                "the demonstration game stops matching its recording at frame %llu; "
+                "it is not shown again",
+                static_cast<unsigned long long>(player->divergedAt));
+            loaded = false;
+        }
         if (player->finished() || player->divergedAt != 0) stop();
         return;
     }

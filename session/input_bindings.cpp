@@ -28,6 +28,11 @@ void InputBindings::bind(InputAction action, int32_t code) {
     codes[static_cast<size_t>(action)] = code;
 }
 
+bool InputBindings::isReservedKey(int32_t code) {
+    return code == scancodeM || code == scancodeF11 || code == scancodePause ||
+           code == scancodeEscape;
+}
+
 bool InputBindings::operator==(const InputBindings& other) const {
     for (size_t i = 0; i < inputActionCount; ++i) {
         if (codes[i] != other.codes[i]) return false;

@@ -25,6 +25,9 @@ public:
     bool actionOf(int32_t code, InputAction* action) const;
     // Binds code to action; an action that had the code takes action's old one in exchange.
     void bind(InputAction action, int32_t code);
+    // Keys the program keeps for itself whatever the bindings (M mutes, F11 goes full screen,
+    // Pause pauses, Escape goes back and quits): no action may be bound to one.
+    static bool isReservedKey(int32_t code);
     bool operator==(const InputBindings& other) const;
     bool operator!=(const InputBindings& other) const { return !(*this == other); }
 };

@@ -526,8 +526,12 @@ void Session::bindAwaited(int32_t code, bool pad) {
         return;
     }
     const MenuLine& line = menuLineOf(menu.chosenItem());
-    // A code of the other kind is ignored, and so are the stick's directions, no button.
-    if (pad != line.pad || (pad && code >= padButtonLimit)) return;
+    // A code of the other kind is ignored, and so are the stick's directions, no button, and a
+    // key the program keeps for itself: the line goes on waiting.
+    if (pad != line.pad || (pad && code >= padButtonLimit) ||
+        (!pad && InputBindings::isReservedKey(code))) {
+        return;
+    }
     (pad ? options.pad : options.keys).bind(line.action, code);
     menu.finishBinding();
 }

@@ -99,6 +99,33 @@ TEST(GameRunTest, TheShippedDemonstrationStillPlaysTheSame) {
     EXPECT_GE(attract.demo.frames.size(), 60u * 60u) << "a minute of play at least";
 }
 
+// A demonstration damaged in one place (it still reads as a recording) ends where it stops
+// matching, with one warning, and is not shown again: the title simply stays.
+TEST(GameRunTest, ADemonstrationThatStopsMatchingEndsWithOneWarning) {
+    AttractMode attract;
+    ASSERT_TRUE(attract.load());
+    attract.demo.checksums[2] ^= 1;
+    const int64_t frequency = 60;  // a counter tick a frame
+    testing::internal::CaptureStderr();
+    for (int64_t t = 0; t <= AttractMode::idleSeconds * frequency && !attract.showing(); ++t) {
+        attract.step(1, frequency, true);
+    }
+    ASSERT_TRUE(attract.showing());
+    for (int frame = 0; frame < 10 * 60 && attract.showing(); ++frame)
+        attract.step(1, frequency, true);
+    EXPECT_FALSE(attract.showing()) << "ends at the damaged checksum, frame 180";
+    for (int64_t t = 0; t <= 2 * AttractMode::idleSeconds * frequency; ++t) {
+        attract.step(1, frequency, true);
+    }
+    EXPECT_FALSE(attract.showing()) << "never shown again";
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        warning.find("warning: the demonstration game stops matching its recording at frame 180"),
+        std::string::npos)
+        << warning;
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+}
+
 // A game recorded at any difficulty reads back with its pace.
 TEST(GameRunTest, EveryDifficultysPaceIsARecordablePace) {
     for (Difficulty difficulty : allDifficulties) {

@@ -178,6 +178,12 @@ TEST(SessionMenusTest, BindingsSwapCancelAndReset) {
 
     s.taps({keyDown, keyDown, scancodeReturn});  // "key fire" waits
     EXPECT_TRUE(s.in.menu.awaitingBinding());
+    for (const int32_t reserved : {scancodeM, scancodeF11, scancodePause}) {
+        s.tap(reserved);  // kept by the program for itself: not taken, the line still waits
+        EXPECT_TRUE(s.in.menu.awaitingBinding()) << reserved;
+    }
+    EXPECT_FALSE(s.in.muted());
+    EXPECT_EQ(s.in.options.keys, defaults);
     s.tap(keyZ);
     EXPECT_FALSE(s.in.menu.awaitingBinding());
     EXPECT_EQ(s.in.options.keys.codeOf(InputAction::Fire), keyZ);

@@ -21,14 +21,15 @@ PlayerOptions PlayerSettings::playerOptions() const {
     return options;
 }
 
-Settings PlayerSettings::withChoices(const LastingChoices& choices) const {
+Settings PlayerSettings::withChoices(const LastingChoices& choices,
+                                     const Settings& settings) const {
     // Only what differs from this run is the player's choice: an option given for one run stays
     // out of the file unless the player changed it again.
     const auto keepChanged = [](auto& into, const auto& choice, const auto& runs) {
         if (choice != runs) into = choice;
     };
     const PlayerOptions& chosen = choices.options;
-    Settings changed = saved;
+    Settings changed = settings;
     keepChanged(changed.fullscreen, chosen.fullScreen, run.fullscreen);
     if (!choices.difficulty.empty())
         keepChanged(changed.difficulty, choices.difficulty, run.difficulty);
@@ -40,12 +41,14 @@ Settings PlayerSettings::withChoices(const LastingChoices& choices) const {
     keepChanged(changed.fireWhileHeld, chosen.fireWhileHeld, run.fireWhileHeld);
     keepChanged(changed.keys, chosen.keys, run.keys);
     keepChanged(changed.pad, chosen.pad, run.pad);
-    if (!choices.playerName.empty()) changed.playerName = choices.playerName;
+    if (!choices.playerName.empty())
+        keepChanged(changed.playerName, choices.playerName, run.playerName);
     return changed;
 }
 
-void PlayerSettings::keep(const LastingChoices& choices, std::ostream& warnings) const {
+void PlayerSettings::keep(const LastingChoices& choices, std::ostream& warnings) {
     if (!kept) return;
-    const Settings changed = withChoices(choices);
-    if (formatSettings(changed) != formatSettings(saved)) saveSettings(path, changed, warnings);
+    const Settings chosen = withChoices(choices, run);
+    if (formatSettings(chosen) == formatSettings(run)) return;
+    if (saveSettingChanges(path, run, chosen, warnings)) run = chosen;
 }

@@ -18,6 +18,7 @@
 #include "app/config/setting_field.h"
 #include "platform/atomic_file.h"
 #include "platform/bounded_read.h"
+#include "platform/file_lock.h"
 #include "platform/user_folders.h"
 #include "records/score_table.h"
 #include "session/difficulty.h"
@@ -255,6 +256,10 @@ void readBindings(const BindingTable& table, const Document& entries, const std:
             warnBinding(warnings, fileName, line,
                         std::string(table.pad ? "no pad button" : "no key") +
                             " of that name for '" + key + "'; it keeps its default");
+        } else if (!table.pad && InputBindings::isReservedKey(code)) {
+            warnBinding(warnings, fileName, line,
+                        "'" + key + "' cannot be " + value.as_string().str +
+                            ", a key the game keeps for itself; it keeps its default");
         } else {
             read.codes[static_cast<size_t>(action)] = code;
             lines[static_cast<size_t>(action)] = line;
@@ -373,6 +378,91 @@ bool followLinks(const std::string& path, std::string* target, std::string* erro
     return false;
 }
 
+// Sets in into the value field has in from.
+void copyField(const SettingField& field, const Settings& from, Settings& into) {
+    switch (field.kind) {
+        case SettingField::Kind::Flag:
+            into.*field.flag = from.*field.flag;
+            return;
+        case SettingField::Kind::Number:
+            into.*field.number = from.*field.number;
+            return;
+        case SettingField::Kind::Name:
+            field.setName(into, field.nameOf(from));
+            return;
+        case SettingField::Kind::Text:
+            into.*field.text = from.*field.text;
+            return;
+    }
+}
+
+// The file's settings with what changed from before to after laid over them, and nothing else:
+// what another copy of the program or the player's editor wrote meanwhile stays.
+Settings withChanges(const Settings& file, const Settings& before, const Settings& after) {
+    Settings merged = file;
+    for (const SettingField& field : settingFields()) {
+        if (settingText(field, before) != settingText(field, after))
+            copyField(field, after, merged);
+    }
+    for (const BindingTable& table : bindingTables()) {
+        const InputBindings& was = before.*table.bindings;
+        const InputBindings& now = after.*table.bindings;
+        InputBindings& into = merged.*table.bindings;
+        for (InputAction action : allInputActions) {
+            const int32_t code = now.codeOf(action);
+            if (code == was.codeOf(action)) continue;
+            if (code == InputBindings::unbound) {
+                into.codes[static_cast<size_t>(action)] = InputBindings::unbound;
+            } else {
+                into.bind(action, code);
+            }
+        }
+    }
+    return merged;
+}
+
+// Reads the file at path under its lock, lets change make the settings to write from the ones it
+// holds (the defaults when it is missing) and writes them, keeping the player's comments.
+template <typename Change>
+bool saveLocked(const std::string& path, std::ostream& warnings, const Change& change) {
+    const auto fail = [&warnings](const std::string& error) {
+        warnings << "warning: cannot save the settings: " << error << '\n';
+        return false;
+    };
+    std::string error;
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash), &error)) {
+        return fail(error);
+    }
+    std::string target;
+    if (!followLinks(path, &target, &error)) return fail(error);
+    // Two copies of the program may save at once: each reads the file afresh under the lock.
+    FileLock lock;
+    if (!lock.acquire(target + ".lock", &error)) return fail(error);
+    std::string text;
+    std::string contents;
+    switch (readFileBounded(target, maxSettingsBytes, &text, &error)) {
+        case BoundedRead::Missing:
+            contents = formatSettings(change(Settings()));
+            break;
+        case BoundedRead::Read: {
+            Settings file;
+            std::ostringstream ignored;
+            if (!readSettings(text, "settings", file, ignored) ||
+                !updateSettingsText(text, change(file), &contents)) {
+                return fail(target + " is broken and left as it is");
+            }
+            break;
+        }
+        case BoundedRead::TooLarge:
+        case BoundedRead::Failed:
+            return fail(error);
+    }
+    if (contents == text) return true;
+    if (!writeFileAtomically(target, contents, &error)) return fail(error);
+    return true;
+}
+
 }  // namespace
 
 const std::vector<SettingField>& settingFields() {
@@ -427,11 +517,8 @@ bool bindingCode(const BindingTable& table, const std::string& name, int32_t* co
         if (found == SDL_CONTROLLER_BUTTON_INVALID) return false;
     } else {
         found = SDL_GetScancodeFromName(name.c_str());
-        // Escape stays the key that quits and goes back; Keypad Enter already is Return.
-        if (found == SDL_SCANCODE_UNKNOWN || found == SDL_SCANCODE_ESCAPE ||
-            found == SDL_SCANCODE_KP_ENTER) {
-            return false;
-        }
+        // Keypad Enter already is Return.
+        if (found == SDL_SCANCODE_UNKNOWN || found == SDL_SCANCODE_KP_ENTER) return false;
     }
     // A name must read back as itself, or the file would change each time it is written.
     if (bindingName(table, found).empty()) return false;
@@ -648,32 +735,11 @@ bool updateSettingsText(const std::string& text, const Settings& settings, std::
 }
 
 bool saveSettings(const std::string& path, const Settings& settings, std::ostream& warnings) {
-    const auto fail = [&warnings](const std::string& error) {
-        warnings << "warning: cannot save the settings: " << error << '\n';
-        return false;
-    };
-    std::string error;
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash), &error)) {
-        return fail(error);
-    }
-    std::string target;
-    if (!followLinks(path, &target, &error)) return fail(error);
-    std::string text;
-    std::string contents;
-    switch (readFileBounded(target, maxSettingsBytes, &text, &error)) {
-        case BoundedRead::Missing:
-            contents = formatSettings(settings);
-            break;
-        case BoundedRead::Read:
-            if (!updateSettingsText(text, settings, &contents)) {
-                return fail(target + " is broken and left as it is");
-            }
-            break;
-        case BoundedRead::TooLarge:
-        case BoundedRead::Failed:
-            return fail(error);
-    }
-    if (!writeFileAtomically(target, contents, &error)) return fail(error);
-    return true;
+    return saveLocked(path, warnings, [&settings](const Settings&) { return settings; });
+}
+
+bool saveSettingChanges(const std::string& path, const Settings& before, const Settings& after,
+                        std::ostream& warnings) {
+    return saveLocked(path, warnings,
+                      [&](const Settings& file) { return withChanges(file, before, after); });
 }

@@ -77,6 +77,12 @@ bool updateSettingsText(const std::string& text, const Settings& settings, std::
 // settings is left as it is. Returns false with a warning.
 bool saveSettings(const std::string& path, const Settings& settings, std::ostream& warnings);
 
+// Saves into the file at path only what differs between before and after, over the file as it is
+// now: read afresh under the file's lock, so that what another copy of the program or a hand edit
+// wrote since this run read it stays. Otherwise as saveSettings.
+bool saveSettingChanges(const std::string& path, const Settings& before, const Settings& after,
+                        std::ostream& warnings);
+
 // The names as a phrase for messages, each between quote marks: with quote "\"", "\"easy\",
 // \"normal\" or \"hard\"".
 std::string listOfNames(const std::vector<std::string>& names, const char* quote);
