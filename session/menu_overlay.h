@@ -21,6 +21,8 @@ public:
     static constexpr int32_t lineHeight = 10;
     static constexpr int32_t helpBelowList = 16;
     static constexpr int32_t lineCapacity = 96;
+    static constexpr int32_t glyphAdvance = 6;  // the built-in text's cell, at its own size
+    static constexpr int32_t textScale = 1;     // the lines' letters are this many times it
     static constexpr uint32_t textColour = 0xFFFFFF;
     static constexpr uint32_t markColour = 0xFFE040;
 

@@ -190,6 +190,7 @@ void Session::press(bool pad, int32_t code, bool repeat) {
         case SessionMode::Starting:
             // Before the first tick the game is not yet set up to take keys.
             keySeen = true;
+            if (!pad && code == scancodeEscape) askQuit();
             break;
         case SessionMode::Replay:
             if (!pad && code == scancodeEscape) askQuit();
