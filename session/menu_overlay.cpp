@@ -128,23 +128,44 @@ void MenuOverlay::describe(const MenuLine& line, char* text, size_t capacity) co
 }
 
 int32_t MenuOverlay::lineTop(MenuScreen screen, size_t line) {
-    const int32_t top = screen == MenuScreen::Title   ? titleMenuTop
-                        : screen == MenuScreen::Pause ? pauseMenuTop
-                                                      : listTop;
-    return top + lineHeight * static_cast<int32_t>(line);
+    const int32_t at = static_cast<int32_t>(line);
+    switch (screen) {
+        case MenuScreen::Title:
+            return titleMenuTop + bandLineHeight * at;
+        case MenuScreen::Pause:
+            return pauseMenuTop + bandLineHeight * at;
+        case MenuScreen::None:
+        case MenuScreen::Options:
+        case MenuScreen::Controls:
+        case MenuScreen::Scores:
+            break;
+    }
+    return listTop + lineHeight * at;
+}
+
+int32_t MenuOverlay::panelTop() {
+    return headingTop - panelMargin;
+}
+
+int32_t MenuOverlay::panelBottom(MenuScreen screen) const {
+    const int32_t lines = screen == MenuScreen::Scores ? maxScoreRows + 2
+                                                       : static_cast<int32_t>(model->count(screen));
+    return listTop + lineHeight * lines + helpBelowList + LargeText::glyphRows * textScale +
+           panelMargin;
 }
 
 void MenuOverlay::drawScores(int32_t top) {
     char line[lineCapacity];
     const ScoreKeeper* scores = values.scores;
     if (scores == nullptr || scores->table.entries.empty()) {
-        target.printCentred("no scores yet", top, textColour);
+        large.printCentred(target, "no scores yet", top, textColour, textScale);
         return;
     }
     for (size_t i = 0; i < scores->table.entries.size() && i < maxScoreRows; ++i) {
         describeScoreRow(line, sizeof line, i, scores->table.entries[i],
                          scores->table.entries[i].name.c_str(), false, nullptr);
-        target.printCentred(line, top + lineHeight * static_cast<int32_t>(i), textColour);
+        large.printCentred(target, line, top + lineHeight * static_cast<int32_t>(i), textColour,
+                           textScale);
     }
 }
 
@@ -160,10 +181,14 @@ void MenuOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t 
     const bool listed = screen != MenuScreen::Title && screen != MenuScreen::Pause;
     int32_t below = lineTop(screen, model->count(screen));
     if (listed) {
-        // A quarter of its brightness, so that the lines stand out over a busy frame.
+        // A quarter of its brightness, so that the lines stand out over a busy frame; the panel
+        // then hides whatever the screen below shows where the lines go.
         PauseOverlay::dim(pixels, width, height, pitch);
         PauseOverlay::dim(pixels, width, height, pitch);
-        target.printCentred(headingOf(screen), headingTop, textColour);
+        const int32_t top = panelTop(), bottom = panelBottom(screen);
+        target.fillRect(panelLeft, top, width - 1 - panelLeft, bottom, panelColour);
+        target.drawRect(panelLeft, top, width - 1 - panelLeft, bottom, panelEdgeColour);
+        large.printCentred(target, headingOf(screen), headingTop, textColour, textScale);
         if (screen == MenuScreen::Scores) {
             drawScores(listTop);
             below = listTop + lineHeight * (maxScoreRows + 1);
@@ -181,12 +206,12 @@ void MenuOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t 
             std::snprintf(line, sizeof line, "%s", text);
         }
         const int32_t top = screen == MenuScreen::Scores ? below : lineTop(screen, i);
-        target.printCentred(line, top, chosen ? markColour : textColour);
+        large.printCentred(target, line, top, chosen ? markColour : textColour, textScale);
     }
     if (listed) {
-        target.printCentred(
-            helpOf(screen, model->awaitingBinding()),
-            (screen == MenuScreen::Scores ? below + lineHeight : below) + helpBelowList,
-            textColour);
+        large.printCentred(
+            target, helpOf(screen, model->awaitingBinding()),
+            (screen == MenuScreen::Scores ? below + lineHeight : below) + helpBelowList, textColour,
+            textScale);
     }
 }
