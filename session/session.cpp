@@ -33,15 +33,16 @@ bool shipAliveInPlay(const Game& game) {
 }  // namespace
 
 Session::Session(const SessionSetup& setup)
-    : shown(setup.shown),
+    : shownRecording(setup.shown),
       capabilities(setup.capabilities),
-      program(shown != nullptr ? shown->seed : ProgramGame::defaultSeed,
-              difficultyPace(setup.difficulty), shown != nullptr ? shown->wavesEnabled : true),
-      run(&program.game, setup.record && shown == nullptr ? &recording : nullptr),
+      program(shownRecording != nullptr ? shownRecording->seed : ProgramGame::defaultSeed,
+              difficultyPace(setup.difficulty),
+              shownRecording != nullptr ? shownRecording->wavesEnabled : true),
+      run(&program.game, setup.record && shownRecording == nullptr ? &recording : nullptr),
       clock(setup.counterFrequency),
       difficulty(&program.game, setup.difficulty),
       playerName(setup.playerName),
-      replayPlayer(shown),
+      replayPlayer(shownRecording),
       muted(setup.muted),
       keySeen(false),
       options(setup.options),
@@ -64,12 +65,12 @@ Session::Session(const SessionSetup& setup)
     menuOverlay.values.buttonName = setup.buttonName;
     titleOverlay.version = setup.version;
     recording.programVersion = setup.version;
-    if (shown == nullptr) {
+    if (shownRecording == nullptr) {
         menu.open(MenuScreen::Title);
     } else {
-        warnIfCutShort(*shown);
-        chooseDifficulty(difficultyOfPace(shown->pace, setup.difficulty));
-        program.game.alienPace = shown->pace;
+        warnIfCutShort(*shownRecording);
+        chooseDifficulty(difficultyOfPace(shownRecording->pace, setup.difficulty));
+        program.game.alienPace = shownRecording->pace;
     }
     recording.seed = ProgramGame::defaultSeed;
     recording.pace = program.game.alienPace;
@@ -78,7 +79,7 @@ Session::Session(const SessionSetup& setup)
 }
 
 void Session::openScores(const std::string& folder) {
-    scores.open(folder, shown == nullptr);
+    scores.open(folder, shownRecording == nullptr);
 }
 
 std::string Session::scoresPath() const {
@@ -86,11 +87,11 @@ std::string Session::scoresPath() const {
 }
 
 void Session::loadDemonstration() {
-    if (shown == nullptr) attract.load();
+    if (shownRecording == nullptr) attract.load();
 }
 
 SessionMode Session::mode() const {
-    if (shown != nullptr) return pause.paused ? SessionMode::Paused : SessionMode::Replay;
+    if (shownRecording != nullptr) return pause.paused ? SessionMode::Paused : SessionMode::Replay;
     if (run.frames == 0) return SessionMode::Starting;
     if (attract.showing()) return SessionMode::Demonstration;
     if (menu.depth() > 1) return SessionMode::Menu;
@@ -216,7 +217,7 @@ void Session::press(bool pad, int32_t code, bool repeat) {
         case SessionMode::Menu:
         case SessionMode::Paused:
             keySeen = true;
-            if (shown != nullptr) {
+            if (shownRecording != nullptr) {
                 if ((!pad && code == scancodePause) || is(action, InputAction::Pause)) {
                     togglePause();
                 }
@@ -403,8 +404,8 @@ void Session::pressName(int32_t key) {
 }
 
 void Session::togglePause() {
-    pause.toggle(shown != nullptr ? ScreenPhase::Play : phaseOf(program.game));
-    if (shown == nullptr) followPause();
+    pause.toggle(shownRecording != nullptr ? ScreenPhase::Play : phaseOf(program.game));
+    if (shownRecording == nullptr) followPause();
 }
 
 void Session::askQuit() {
@@ -436,7 +437,7 @@ void Session::actionUp(InputAction action) {
     const int32_t key = gameScancodeOf(action);
     if (action == InputAction::Fire) fireHeld = false;
     const bool keptFromGame = pause.keyUp(key);
-    if (shown != nullptr || run.frames == 0 || keptFromGame || nameEntry.active) return;
+    if (shownRecording != nullptr || run.frames == 0 || keptFromGame || nameEntry.active) return;
     run.keyUp(key);
 }
 
@@ -555,7 +556,7 @@ void Session::fireAgainWhileHeld() {
 void Session::focusLost() {
     // The keys let go elsewhere are never seen let go: each counts as fresh when pressed again.
     for (int8_t& hold : keyHolds) hold = notHeld;
-    if (shown != nullptr) return;
+    if (shownRecording != nullptr) return;
     pause.focusLost(phaseOf(program.game));
     followPause();
 }
@@ -594,7 +595,7 @@ const SessionFrame& Session::step(int64_t now) {
             pause.step(run, clock, now);
             break;
         case SessionMode::Paused:
-            if (shown == nullptr) pause.step(run, clock, now);
+            if (shownRecording == nullptr) pause.step(run, clock, now);
             break;
         case SessionMode::Starting:
         case SessionMode::Play:
@@ -606,7 +607,8 @@ const SessionFrame& Session::step(int64_t now) {
             pause.step(run, clock, now);
             break;
     }
-    if (shown == nullptr && phaseOf(program.game) == ScreenPhase::Title && !menu.isOpen()) {
+    if (shownRecording == nullptr && phaseOf(program.game) == ScreenPhase::Title &&
+        !menu.isOpen()) {
         menu.open(MenuScreen::Title);
     }
     keySeen = false;
@@ -645,7 +647,7 @@ void Session::fillFrame() {
     frame_.muted = muted;
     frame_.paused = pause.paused;
     frame_.quit = quitAsked;
-    frame_.finished = shown != nullptr && replayPlayer.finished();
+    frame_.finished = shownRecording != nullptr && replayPlayer.finished();
     frame_.divergedAt = static_cast<int64_t>(replayPlayer.divergedAt);
     frame_.replayFrames = static_cast<int64_t>(replayPlayer.nextFrame);
     frame_.shownPhase = run.shown;
@@ -657,7 +659,7 @@ void Session::fillFrame() {
 
 LastingChoices Session::lastingChoices() const {
     LastingChoices choices;
-    choices.difficulty = shown != nullptr ? "" : difficultyName();
+    choices.difficulty = shownRecording != nullptr ? "" : difficultyName();
     choices.muted = muted;
     choices.options = options;
     choices.playerName = nameEntered;
@@ -669,7 +671,7 @@ void Session::keepScore(bool askName) {
     const std::string offered = NameEntry::fitted(playerName);
     scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed(), offered);
     // A recorded game shown again is not the player's to name.
-    if (askName && shown == nullptr && scores.markedPlace >= 0) nameEntry.begin(offered);
+    if (askName && shownRecording == nullptr && scores.markedPlace >= 0) nameEntry.begin(offered);
 }
 
 const Replay& Session::finishedRecording() {
@@ -707,7 +709,7 @@ void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitc
         attract.draw(pixels, width, height, pitch);
         return;
     }
-    if (shown == nullptr && run.frames > 0 && run.shown == ScreenPhase::Title) {
+    if (shownRecording == nullptr && run.frames > 0 && run.shown == ScreenPhase::Title) {
         char keys[128];
         menuOverlay.describeKeys(keys, sizeof keys);
         titleOverlay.draw(pixels, width, height, pitch, scores.table, keys);

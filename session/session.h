@@ -25,7 +25,7 @@
 #include "render/canvas.h"
 #include "session/attract_mode.h"
 #include "session/difficulty.h"
-#include "session/difficulty_menu.h"
+#include "session/difficulty_choice.h"
 #include "session/frame_clock.h"
 #include "session/frame_overlay.h"
 #include "session/game_run.h"
@@ -99,7 +99,7 @@ private:
     static constexpr int8_t notHeld = -1;
     static constexpr int8_t heldNothing = static_cast<int8_t>(inputActionCount);
 
-    const Replay* shown;  // not owned; the recording shown in place of play, or null
+    const Replay* shownRecording;  // not owned; the recording shown in place of play, or null
     FrontEndCapabilities capabilities;
     ProgramGame program;  // seeded and paced by the recording shown, if any
     Replay recording;     // what was played, when recording
@@ -107,7 +107,7 @@ private:
     GameRun run;
     FrameClock clock;
     PauseControl pause;
-    DifficultyMenu difficulty;  // its line is drawn over the title screen
+    DifficultyChoice difficulty;  // its line is drawn over the title screen
     ScoreKeeper scores;
     ScoreOverlay scoreOverlay;
     TitleOverlay titleOverlay;
@@ -117,7 +117,7 @@ private:
     std::string playerName;     // the name offered first
     std::string nameEntered;    // the name the player last confirmed, to keep
     AttractMode attract;        // the demonstration game
-    ReplayPlayer replayPlayer;  // plays `shown`
+    ReplayPlayer replayPlayer;  // plays `shownRecording`
     MusicDirector music;
     bool muted;
     bool keySeen;  // a key was pressed since the last step

@@ -10,7 +10,7 @@ public:
     ProgramGame& program;
     GameRun& run;
     PauseControl& pause;
-    DifficultyMenu& difficulty;
+    DifficultyChoice& difficulty;
     ScoreKeeper& scores;
     NameEntry& nameEntry;
     std::string& playerName;
