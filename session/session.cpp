@@ -125,7 +125,6 @@ void Session::input(const InputEvent& event) {
             focusLost();
             break;
         case InputEvent::Kind::FullScreenSet:
-            if (options.fullScreen != (event.code != 0)) keepAsked = true;
             options.fullScreen = event.code != 0;
             break;
     }
@@ -175,7 +174,6 @@ void Session::press(bool pad, int32_t code, bool repeat) {
     // While a name is typed, M is a letter of it.
     if (!pad && code == scancodeM && !repeat && now != SessionMode::Naming) {
         muted = !muted;
-        keepAsked = true;
     }
     if (repeat) {
         // A held key's repeats reach only the game in play, as they always have; its release
@@ -369,7 +367,6 @@ void Session::pressInMenu(bool pad, int32_t code, const InputAction* action, Ses
     }
     if (!pad && menu.root() == MenuScreen::Title && difficulty.keyDown(code)) {
         difficultyShown = difficultyName();
-        keepAsked = true;
         return;
     }
     MenuKey key;

@@ -28,7 +28,8 @@ struct SessionFrame {
     ScreenPhase shownPhase = ScreenPhase::Title;
     float shipX = -1.0f;
     // The options to apply (volumes, window) and the choices to keep; keep is set on the step
-    // after which they should be written (options left, a name entered, M, a difficulty key).
+    // after which they should be written (the options left, a name entered); M, the difficulty
+    // keys and F11 are kept at the end, with everything else.
     LastingChoices choices;
     bool keep = false;
 };
