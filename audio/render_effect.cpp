@@ -5,6 +5,7 @@
 
 #include "audio/effect_sheet.h"
 #include "audio/noise_generator.h"
+#include "audio/wave_tables.h"
 
 namespace {
 
@@ -52,15 +53,6 @@ float envelopeAt(const Stretches& s, float sustain, int32_t k) {
     return sustain * static_cast<float>(s.release - 1 - k) / static_cast<float>(s.release - 1);
 }
 
-// The wave at a phase in [0, 1); noise holds the level drawn at the start of the period.
-template <Waveform shape>
-float waveAt(float phase, float dutyCycle, float noiseLevel) {
-    if constexpr (shape == Waveform::Square) return phase < dutyCycle ? 1.0f : -1.0f;
-    if constexpr (shape == Waveform::Triangle) return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-    if constexpr (shape == Waveform::Sawtooth) return 2.0f * phase - 1.0f;
-    if constexpr (shape == Waveform::Noise) return noiseLevel;
-}
-
 // Adds one voice into the mix, which is long enough for it.
 template <Waveform shape>
 void addVoice(const Voice& voice, uint32_t seed, int32_t sampleRate, float* mix) {
@@ -82,14 +74,21 @@ void addVoice(const Voice& voice, uint32_t seed, int32_t sampleRate, float* mix)
     double vibratoSin = 0.0;
     double vibratoCos = 1.0;
 
+    const WaveTables& tables = waveTables();
+    int32_t level = 0;
     NoiseGenerator noise(seed);
     float noiseLevel = noise.next();
     double phase = 0.0;
     for (int32_t k = 0; k < count; ++k) {
-        const float wave = waveAt<shape>(static_cast<float>(phase), voice.dutyCycle, noiseLevel);
+        const double increment = frequency * (1.0 + vibratoDepth * vibratoSin) / rate;
+        float wave = noiseLevel;
+        if constexpr (shape != Waveform::Noise) {
+            level = tables.levelFor(increment, level);
+            wave = tables.wave<shape>(level, phase, voice.dutyCycle);
+        }
         out[k] += wave * voice.level * envelopeAt(stretches, voice.sustain, k);
 
-        phase += frequency * (1.0 + vibratoDepth * vibratoSin) / rate;
+        phase += increment;
         if (phase >= 1.0) {
             phase -= std::floor(phase);
             if constexpr (shape == Waveform::Noise) noiseLevel = noise.next();

@@ -32,14 +32,6 @@ float risenTo(int64_t k, int32_t attack, int32_t decay, float attackStep, float 
     return sustain;
 }
 
-template <Waveform shape>
-float waveAt(float phase, float dutyCycle, float noiseLevel) {
-    if constexpr (shape == Waveform::Square) return phase < dutyCycle ? 1.0f : -1.0f;
-    if constexpr (shape == Waveform::Triangle) return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-    if constexpr (shape == Waveform::Sawtooth) return 2.0f * phase - 1.0f;
-    if constexpr (shape == Waveform::Noise) return noiseLevel;
-}
-
 }  // namespace
 
 int64_t stepStartSample(int64_t step, int32_t sampleRate, int32_t stepsPerMinute,
@@ -48,7 +40,13 @@ int64_t stepStartSample(int64_t step, int32_t sampleRate, int32_t stepsPerMinute
            (static_cast<int64_t>(stepsPerMinute) * tempoPercent);
 }
 
-Sequencer::Sequencer() : sheet(nullptr), rate(1), tempo(writtenTempo), samplesPlayed(0), tracks{} {}
+Sequencer::Sequencer()
+    : tables(&waveTables()),
+      sheet(nullptr),
+      rate(1),
+      tempo(writtenTempo),
+      samplesPlayed(0),
+      tracks{} {}
 
 void Sequencer::start(const SongSheet& song, int32_t sampleRate, int32_t tempoPercent) {
     sheet = &song;
@@ -167,14 +165,19 @@ template <Waveform shape>
 void Sequencer::addNote(TrackState& state, float* out, int32_t count, int64_t from) const {
     const Instrument& instrument = state.track->instrument;
     const int64_t last = state.noteEnd - state.noteStart - 1;
+    // One level for the run, chosen for the vibrato's highest pitch.
+    const int32_t level =
+        tables->levelFor(state.increment * (1.0 + std::fabs(state.vibratoDepth)), 0);
     for (int32_t i = 0; i < count; ++i) {
         const int64_t k = from + i;
         const float envelope = k < state.gate
                                    ? risenTo(k, state.attack, state.decay, state.attackStep,
                                              state.decayStep, instrument.sustain)
                                    : state.releaseStep * static_cast<float>(last - k);
-        const float wave =
-            waveAt<shape>(static_cast<float>(state.phase), instrument.dutyCycle, state.noiseLevel);
+        float wave = state.noiseLevel;
+        if constexpr (shape != Waveform::Noise) {
+            wave = tables->wave<shape>(level, state.phase, instrument.dutyCycle);
+        }
         out[i] += wave * instrument.level * envelope;
 
         state.phase += state.increment * (1.0 + state.vibratoDepth * state.vibratoSin);
@@ -222,5 +225,6 @@ void Sequencer::render(float* out, int32_t count) {
             done += run;
         }
     }
+    for (int32_t i = 0; i < count; ++i) out[i] *= sheet->gain;
     samplesPlayed += count;
 }

@@ -8,6 +8,7 @@
 
 #include "audio/noise_generator.h"
 #include "audio/song_sheet.h"
+#include "audio/wave_tables.h"
 
 // The sample at which a step starts: step × the samples of one step, rounded down once, so
 // that notes fall on exact samples however long the song has played and never drift.
@@ -76,6 +77,7 @@ private:
     template <Waveform shape>
     void addNote(TrackState& state, float* out, int32_t count, int64_t from) const;
 
+    const WaveTables* tables;  // made by the constructor, never on the device's thread
     const SongSheet* sheet;
     int32_t rate;
     int32_t tempo;

@@ -187,6 +187,14 @@ constexpr Phrase flourishLeadPhrases[] = {phraseOf(flourishLead)};
 constexpr Phrase flourishHarmonyPhrases[] = {phraseOf(flourishHarmony)};
 constexpr Phrase flourishBassPhrases[] = {phraseOf(flourishBass)};
 
+// Each song's gain, from its measured loudness (README, "Levels"): the title theme alone at
+// -18 LUFS; the play tune some 8 LU under the effects of play; the jingles between.
+constexpr float titleGain = 2.66f;
+constexpr float playGain = 1.06f;
+constexpr float gameOverGain = 2.09f;
+constexpr float fanfareGain = 2.02f;
+constexpr float flourishGain = 1.07f;
+
 template <int32_t count>
 constexpr SongTrack track(const Instrument& instrument, const Phrase (&phrases)[count]) {
     return SongTrack{instrument, phrases, count};
@@ -196,19 +204,24 @@ constexpr SongTrack track(const Instrument& instrument, const Phrase (&phrases)[
 // (or noLoop), and the tracks.
 const SongSheet sheets[songCount] = {
     {"title theme", 480, 32, 4, {track(softLead, titleLead), track(pluck, titleChords),
-                                  track(roundBass, titleBass), track(brushes, titleDrums)}},
+                                  track(roundBass, titleBass), track(brushes, titleDrums)},
+     titleGain},
     {"play tune", 560, 0, 4, {track(brightLead, playLead), track(chipArp, playChords),
-                               track(punchyBass, playBass), track(tightKit, playDrums)}},
+                               track(punchyBass, playBass), track(tightKit, playDrums)},
+     playGain},
     {"game over", 480, SongSheet::noLoop, 3, {track(mellowLead, overLeadPhrases),
                                                track(hollowPad, overPadPhrases),
-                                               track(roundBass, overBassPhrases)}},
+                                               track(roundBass, overBassPhrases)},
+     gameOverGain},
     {"wave cleared", 600, SongSheet::noLoop, 4, {track(brightLead, fanfareLeadPhrases),
                                                   track(pluck, fanfareHarmonyPhrases),
                                                   track(punchyBass, fanfareBassPhrases),
-                                                  track(tightKit, fanfareDrumPhrases)}},
+                                                  track(tightKit, fanfareDrumPhrases)},
+     fanfareGain},
     {"extra life", 720, SongSheet::noLoop, 3, {track(brightLead, flourishLeadPhrases),
                                                 track(chipArp, flourishHarmonyPhrases),
-                                                track(punchyBass, flourishBassPhrases)}},
+                                                track(punchyBass, flourishBassPhrases)},
+     flourishGain},
 };
 // clang-format on
 

@@ -18,6 +18,9 @@ struct SongSheet {
     int32_t loopFromStep;    // where the song goes on after its last step; noLoop: it ends
     int32_t trackCount;
     SongTrack tracks[maxTracks];
+    // The whole song's gain, set by its measured loudness (README, "Levels"): the title theme
+    // plays alone, the play tune under the effects.
+    float gain = 1.0f;
 
     bool loops() const { return loopFromStep != noLoop; }
     // The song's length, the first track's; every track of a sheet is as long.

@@ -15,6 +15,7 @@
 #include "audio/render_song.h"
 #include "audio/sequencer.h"
 #include "audio/song_sheet.h"
+#include "audio/sound_mix.h"
 #include "bench/ratio_reporter.h"
 #include "session/music_director.h"
 
@@ -100,6 +101,37 @@ void BM_StreamEverySong(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamEverySong)->Unit(benchmark::kMillisecond);
 
+constexpr double mixSeconds = 20.0;
+
+// The whole mix as the device's thread makes it in busy play: the play tune, an effect started
+// every tenth of a second (so that the voices stay full), through the master stage, made 16-bit
+// stereo.
+void BM_MixBusyPlay(benchmark::State& state) {
+    float music[bufferFrames];
+    float levels[bufferFrames];
+    int16_t stream[bufferFrames * deviceChannels];
+    SoundMix mix;
+    mix.start(deviceRate);
+    Sequencer sequencer;
+    const int64_t buffers = static_cast<int64_t>(mixSeconds * deviceRate) / bufferFrames;
+    for (auto _ : state) {
+        sequencer.start(songSheet(Song::PlayTune), deviceRate, 100);
+        for (int64_t b = 0; b < buffers; ++b) {
+            if (b % 9 == 0) mix.play(static_cast<SoundEffect>(b / 9 % soundEffectCount));
+            sequencer.render(music, bufferFrames);
+            mix.mix(music, levels, bufferFrames);
+            for (int32_t i = 0; i < bufferFrames; ++i) {
+                const int16_t sample = sampleOfLevel(levels[i]);
+                for (int32_t c = 0; c < deviceChannels; ++c)
+                    stream[i * deviceChannels + c] = sample;
+            }
+            benchmark::DoNotOptimize(stream);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MixBusyPlay)->Unit(benchmark::kMillisecond);
+
 // What rendering the music ahead would hold: every song's first pass in 16-bit stereo, and the
 // play tune once more for each quicker wave's tempo, up to the fastest.
 double megabytesRenderedAhead() {
@@ -140,6 +172,15 @@ int main(int argc, char** argv) {
                     megabytesRenderedAhead(),
                     ms * megabytesRenderedAhead() * 1024.0 * 1024.0 /
                         (static_cast<double>(allSongSamples()) * deviceChannels * sizeof(int16_t)));
+    }
+    const auto busy = reporter.cpuTimes.find("BM_MixBusyPlay");
+    if (busy != reporter.cpuTimes.end()) {
+        const double share = busy->second / (mixSeconds * 10.0);  // ms over seconds, in percent
+        std::printf(
+            "the whole mix in busy play (tune, 8 voices, master): %.1f ms of processor for "
+            "%.0f s, %.3f%% of a core (goal under %.0f%%: %s)\n",
+            busy->second, mixSeconds, share, musicGoalPercent,
+            share < musicGoalPercent ? "met" : "MISSED");
     }
     benchmark::Shutdown();
     return 0;

@@ -71,8 +71,9 @@ TEST(Sequencer, NotesStartOnExactSamplesAtAnyRateAndTempo) {
     }
 
     // What the sequencer plays keeps to it: notes of 1 to 5 steps, after rests and after each
-    // other, onto which a square sounds at once (no attack) and falls silent on the note's last
-    // sample, not one sooner.
+    // other, onto which a square sounds at once (no attack; its band-limited edge starts from
+    // its middle, so by the note's second sample) and falls silent on the note's last sample,
+    // not sooner than the two before.
     const Note notes[] = {{Note::rest, 2}, {69, 1},         {Note::rest, 1}, {69, 2},
                           {76, 3},         {Note::rest, 2}, {57, 5},         {64, 1},
                           {Note::rest, 1}, {69, 4},         {Note::rest, 2}};
@@ -92,10 +93,12 @@ TEST(Sequencer, NotesStartOnExactSamplesAtAnyRateAndTempo) {
                 if (note.pitch == Note::rest) {
                     EXPECT_EQ(peakOf(samples, from, to), 0) << "a rest at step " << step;
                 } else {
-                    EXPECT_NE(samples[from], 0) << "the note at sample " << from << " is late";
+                    EXPECT_NE(peakOf(samples, from, from + 2), 0)
+                        << "the note at sample " << from << " is late";
                     EXPECT_EQ(samples[from - 1], 0) << "the note at sample " << from << " is early";
                     EXPECT_EQ(samples[to - 1], 0) << "the note ending at " << to << " runs on";
-                    EXPECT_NE(samples[to - 2], 0) << "the note ending at " << to << " ends early";
+                    EXPECT_NE(peakOf(samples, to - 3, to - 1), 0)
+                        << "the note ending at " << to << " ends early";
                 }
             }
         }
@@ -135,25 +138,13 @@ struct SongCase {
 };
 
 const SongCase songCases[] = {
-    {Song::TitleTheme, true, 20, 40, 4022388392u},   {Song::PlayTune, true, 20, 40, 1478904430u},
-    {Song::GameOver, false, 1.5, 4, 3611933375u},    {Song::WaveCleared, false, 1, 3, 3289875612u},
-    {Song::ExtraLife, false, 0.4, 1.5, 2410586964u},
+    {Song::TitleTheme, true, 20, 40, 2155086992u},   {Song::PlayTune, true, 20, 40, 3971859878u},
+    {Song::GameOver, false, 1.5, 4, 3827538113u},    {Song::WaveCleared, false, 1, 3, 359595661u},
+    {Song::ExtraLife, false, 0.4, 1.5, 3084763727u},
 };
-
-// The loudest effect, played anywhere over a song, must leave it room under full scale.
-int loudestEffectPeak() {
-    int loudest = 0;
-    for (int e = 0; e < soundEffectCount; ++e) {
-        const std::vector<int16_t> samples =
-            renderEffect(effectSheet(static_cast<SoundEffect>(e)), rate);
-        loudest = std::max(loudest, peakOf(samples, 0, samples.size()));
-    }
-    return loudest;
-}
 
 TEST(Songs, EverySongIsWellWrittenHasItsLengthHeadroomAndItsExactSamples) {
     ASSERT_EQ(std::size(songCases), static_cast<size_t>(songCount));
-    const int effectPeak = loudestEffectPeak();
     for (const SongCase& c : songCases) {
         const SongSheet& sheet = songSheet(c.song);
         SCOPED_TRACE(sheet.name);
@@ -197,8 +188,9 @@ TEST(Songs, EverySongIsWellWrittenHasItsLengthHeadroomAndItsExactSamples) {
         const std::vector<int16_t> firstPass(samples.begin(), samples.begin() + count);
         const int peak = peakOf(samples, 0, samples.size());
         EXPECT_GT(peak, fullScale / 25) << "too quiet to hear";
-        EXPECT_LT(peak + effectPeak, fullScale) << "clips under the loudest effect";
-        EXPECT_LE(peak, effectPeak / 4) << "louder than the effects allow";
+        // Alone it stays under full scale; against the effects it is set by its loudness, and
+        // the master stage keeps the two together unclipped (sound_mix_test.cpp).
+        EXPECT_LT(peak, fullScale * 9 / 10) << "clips on its own";
         if (!sheet.loops()) {
             EXPECT_EQ(samples[count - 1], 0) << "ends with a click";
             EXPECT_EQ(peakOf(samples, count, samples.size()), 0) << "sounds after its end";

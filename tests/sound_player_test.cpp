@@ -1,6 +1,6 @@
 // The sound player over SDL_mixer, on SDL's disk driver writing to /dev/null: the limit on copies
-// of one effect, all channels busy, mute, volume, the events of a frame, the music's hook and its
-// own volume, and no device at all.
+// of one effect, all voices busy, mute, pause, volume, the events of a frame, the mix in the
+// music's hook and the music's own volume, and no device at all.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "app/sound/sound_player.h"
@@ -16,12 +17,24 @@
 
 namespace {
 
-int channelsPlaying(const SoundPlayer& player, SoundEffect effect) {
-    int count = 0;
-    for (int channel = 0; channel < SoundPlayer::channelCount; ++channel) {
-        if (Mix_Playing(channel) != 0 && player.channelEffect[channel] == effect) ++count;
+// The mix is the mixer's thread's too: read under its lock.
+int channelsPlaying(SoundPlayer& player, SoundEffect effect) {
+    std::lock_guard<Lock> guard(player.mixing);
+    return player.mix.copiesPlaying(effect);
+}
+
+int voicesPlaying(SoundPlayer& player) {
+    std::lock_guard<Lock> guard(player.mixing);
+    return player.mix.voicesPlaying();
+}
+
+int32_t positionsSum(SoundPlayer& player) {
+    std::lock_guard<Lock> guard(player.mixing);
+    int32_t sum = 0;
+    for (const SoundMix::Playing& voice : player.mix.voices) {
+        if (voice.effect != SoundMix::silent) sum += voice.position;
     }
-    return count;
+    return sum;
 }
 
 class SoundPlayerTest : public testing::Test {
@@ -43,10 +56,10 @@ protected:
 TEST_F(SoundPlayerTest, EveryEffectIsMadeForTheDeviceAndAtMostTwoCopiesOverlap) {
     ASSERT_GT(player.sampleRate, 0);
     ASSERT_GT(player.channels, 0);
-    for (int e = 0; e < soundEffectCount; ++e) {
-        ASSERT_NE(player.chunks[e], nullptr);
-        EXPECT_EQ(player.samples[e].size() % static_cast<size_t>(player.channels), 0u);
-        EXPECT_EQ(player.chunks[e]->alen, player.samples[e].size() * sizeof(int16_t));
+    {
+        std::lock_guard<Lock> guard(player.mixing);
+        EXPECT_EQ(player.mix.sampleRate, player.sampleRate);
+        for (int e = 0; e < soundEffectCount; ++e) EXPECT_FALSE(player.mix.effects[e].empty());
     }
     // Three ship explosions (each near a second long) in a row: the third takes the first's
     // channel, so two play and the newest two at that.
@@ -54,13 +67,16 @@ TEST_F(SoundPlayerTest, EveryEffectIsMadeForTheDeviceAndAtMostTwoCopiesOverlap) 
     player.play(SoundEffect::ShipHit);
     player.play(SoundEffect::ShipHit);
     EXPECT_EQ(channelsPlaying(player, SoundEffect::ShipHit), 2);
-    uint32_t oldest = UINT32_MAX;
-    for (int channel = 0; channel < SoundPlayer::channelCount; ++channel) {
-        if (Mix_Playing(channel) != 0 && player.channelEffect[channel] == SoundEffect::ShipHit) {
-            oldest = std::min(oldest, player.channelStartedAt[channel]);
+    {
+        std::lock_guard<Lock> guard(player.mixing);
+        uint32_t oldest = UINT32_MAX;
+        for (const SoundMix::Playing& voice : player.mix.voices) {
+            if (voice.effect == static_cast<int>(SoundEffect::ShipHit)) {
+                oldest = std::min(oldest, voice.startedAt);
+            }
         }
+        EXPECT_EQ(oldest, player.mix.plays - 1) << "the oldest copy should have made way";
     }
-    EXPECT_EQ(oldest, player.plays - 1) << "the oldest copy should have made way";
 
     // Three rounds of the four long effects, each over half a second: two copies of each fill
     // the eight channels.
@@ -69,28 +85,28 @@ TEST_F(SoundPlayerTest, EveryEffectIsMadeForTheDeviceAndAtMostTwoCopiesOverlap) 
     for (int round = 0; round < 3; ++round) {
         for (SoundEffect effect : longOnes) player.play(effect);
     }
-    EXPECT_EQ(Mix_Playing(-1), SoundPlayer::channelCount);
+    EXPECT_EQ(voicesPlaying(player), SoundPlayer::channelCount);
     for (SoundEffect effect : longOnes) {
         EXPECT_EQ(channelsPlaying(player, effect), SoundPlayer::maxCopiesOfOneEffect);
     }
     // A ninth sound with every channel busy takes the channel playing longest.
     player.play(SoundEffect::PlayerShot);
     EXPECT_EQ(channelsPlaying(player, SoundEffect::PlayerShot), 1);
-    EXPECT_EQ(Mix_Playing(-1), SoundPlayer::channelCount);
+    EXPECT_EQ(voicesPlaying(player), SoundPlayer::channelCount);
 }
 
 TEST_F(SoundPlayerTest, MuteStopsEverythingAndUnmutingPlaysAgain) {
     player.play(SoundEffect::GameOver);
-    ASSERT_EQ(Mix_Playing(-1), 1);
+    ASSERT_EQ(voicesPlaying(player), 1);
     player.setMuted(true);
     EXPECT_TRUE(player.muted);
-    EXPECT_EQ(Mix_Playing(-1), 0) << "muting stops what plays";
+    EXPECT_EQ(voicesPlaying(player), 0) << "muting stops what plays";
 
     GameEventQueue events;
     events.push(GameEvent::PlayerFired);
     events.push(GameEvent::AlienHit);
     player.playEvents(events);
-    EXPECT_EQ(Mix_Playing(-1), 0) << "nothing plays while muted";
+    EXPECT_EQ(voicesPlaying(player), 0) << "nothing plays while muted";
     EXPECT_EQ(events.count, 0) << "the frame's events are dropped all the same";
 
     player.setMuted(false);
@@ -108,36 +124,37 @@ TEST_F(SoundPlayerTest, MuteStopsEverythingAndUnmutingPlaysAgain) {
 TEST_F(SoundPlayerTest, APauseHoldsWhatPlaysAndResumingLetsItGoOn) {
     player.play(SoundEffect::GameOver);
     player.play(SoundEffect::ShipHit);
-    ASSERT_EQ(Mix_Playing(-1), 2);
+    ASSERT_EQ(voicesPlaying(player), 2);
     player.setPaused(true);
-    EXPECT_EQ(Mix_Paused(-1), 2) << "both held";
-    EXPECT_EQ(Mix_Playing(-1), 2) << "held, not stopped";
+    // A buffer being mixed as the pause came may still finish.
+    SDL_Delay(50);
+    const int32_t heldAt = positionsSum(player);
+    SDL_Delay(100);
+    EXPECT_EQ(positionsSum(player), heldAt) << "both held";
+    EXPECT_EQ(voicesPlaying(player), 2) << "held, not stopped";
     player.setPaused(true);  // every paused frame says so again
-    EXPECT_EQ(Mix_Paused(-1), 2);
     player.setPaused(false);
-    EXPECT_EQ(Mix_Paused(-1), 0);
-    EXPECT_EQ(Mix_Playing(-1), 2) << "both go on where they stopped";
+    EXPECT_TRUE(waitUntil([&] { return positionsSum(player) != heldAt; }))
+        << "both go on where they stopped";
+    EXPECT_EQ(voicesPlaying(player), 2);
 }
 
-TEST_F(SoundPlayerTest, VolumeIsKeptInItsRangeAndSetsTheMastersVolume) {
+TEST_F(SoundPlayerTest, VolumeIsKeptInItsRangeAndSetsTheEffectsVolumeOfTheMix) {
     const struct {
         int32_t asked;
         int32_t kept;
-        int master;
-    } cases[] = {{100, 100, MIX_MAX_VOLUME},
-                 {50, 50, MIX_MAX_VOLUME / 2},
-                 {0, 0, 0},
-                 {-20, 0, 0},
-                 {250, 100, MIX_MAX_VOLUME}};
+        float mixed;
+    } cases[] = {{100, 100, 1.0f}, {50, 50, 0.5f}, {0, 0, 0.0f}, {-20, 0, 0.0f}, {250, 100, 1.0f}};
     for (const auto& c : cases) {
         player.setVolume(c.asked);
         EXPECT_EQ(player.volume, c.kept) << c.asked;
-        EXPECT_EQ(Mix_MasterVolume(-1), c.master) << c.asked;
+        std::lock_guard<Lock> guard(player.mixing);
+        EXPECT_FLOAT_EQ(player.mix.effectsVolume, c.mixed) << c.asked;
     }
 }
 
 TEST_F(SoundPlayerTest, TheMusicStreamsThroughTheMusicHookAndFollowsMutePauseAndItsOwnVolume) {
-    // The hook mixes under the channels: no effect, however many play, takes the music's place.
+    // The hook makes the whole mix: no effect, however many play, takes the music's place.
     EXPECT_EQ(Mix_GetMusicHookData(), &player);
     const MusicCue title{7, true, Song::TitleTheme, 100, false, Song::TitleTheme, 0};
     player.playMusic(title);

@@ -61,14 +61,14 @@ struct EffectCase {
 };
 
 const EffectCase effectCases[] = {
-    {SoundEffect::PlayerShot, 80, 200, 2763857510u},
-    {SoundEffect::AlienHit, 150, 400, 1061388892u},
-    {SoundEffect::AlienDive, 300, 800, 965203583u},
-    {SoundEffect::AlienShot, 50, 150, 3233277744u},
-    {SoundEffect::ShipHit, 500, 1200, 3545724727u},
-    {SoundEffect::GameStart, 400, 1000, 3637461597u},
-    {SoundEffect::GameOver, 1000, 2500, 2671250292u},
-    {SoundEffect::ExtraLife, 300, 800, 3240536920u},
+    {SoundEffect::PlayerShot, 80, 200, 3502709695u},
+    {SoundEffect::AlienHit, 150, 400, 802976359u},
+    {SoundEffect::AlienDive, 300, 800, 463514115u},
+    {SoundEffect::AlienShot, 50, 150, 448183910u},
+    {SoundEffect::ShipHit, 500, 1200, 234943557u},
+    {SoundEffect::GameStart, 400, 1000, 1817461137u},
+    {SoundEffect::GameOver, 1000, 2500, 1113561274u},
+    {SoundEffect::ExtraLife, 300, 800, 4204656288u},
 };
 
 TEST(Synthesizer, EveryEffectHasItsLengthHeadroomACleanEndAndItsExactSamples) {
@@ -156,7 +156,8 @@ TEST(Synthesizer, EnvelopeRisesHoldsAndFallsAndVibratoWobblesThePitch) {
         return peakOf(samples, static_cast<size_t>(fromMs * rate / 1000),
                       static_cast<size_t>(toMs * rate / 1000));
     };
-    const int top = static_cast<int>(0.8 * fullScale);
+    // A band-limited square rings some 9% over its level next to each edge (Gibbs).
+    const int top = static_cast<int>(0.8 * 1.09 * fullScale);
     EXPECT_EQ(peakMs(steady, 0, 30), 0) << "the delay is silent";
     EXPECT_LT(peakMs(steady, 30, 35), top / 3) << "the attack starts from silence";
     EXPECT_NEAR(peakMs(steady, 45, 55), top, top / 20) << "the attack reaches the peak";

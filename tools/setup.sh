@@ -6,9 +6,10 @@
 set -euo pipefail
 
 play_packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libfreeimage-dev
-    libcli11-dev libtoml11-dev dpkg-dev file)
+    libcli11-dev libtoml11-dev libcurl4-openssl-dev dpkg-dev file)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
-    clang libclang-rt-14-dev valgrind desktop-file-utils appstream lintian man-db groff openbox)
+    clang libclang-rt-14-dev valgrind desktop-file-utils appstream lintian man-db groff openbox
+    libebur128-dev)
 web_packages=(emscripten libstb-dev chromium nodejs python3)
 
 packages=("${play_packages[@]}")

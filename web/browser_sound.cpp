@@ -3,10 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <vector>
 
-#include "audio/effect_sheet.h"
-#include "audio/render_effect.h"
 #include "audio/song_sheet.h"
 #include "audio/sound_effect.h"
 #include "game/game_event.h"
@@ -16,10 +13,11 @@
 EM_JS(int, pageAudioRate, (), {
     return Module.zorvaneAudio && Module.zorvaneAudio.running() ? Module.zorvaneAudio.rate : 0;
 });
-EM_JS(void, pageAudioKeepEffect, (int effect, const int16_t* samples, int count), {
-    Module.zorvaneAudio.keepEffect(effect, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+// The page's count of effects played, which its test reads; the effects themselves are mixed
+// here.
+EM_JS(void, pageAudioCountEffect, (), {
+    if (window.zorvane) window.zorvane.effectsPlayed += 1;
 });
-EM_JS(void, pageAudioPlay, (int effect), { Module.zorvaneAudio.play(effect); });
 EM_JS(void, pageAudioMute, (bool mute), { Module.zorvaneAudio.mute(mute); });
 EM_JS(void, pageAudioPause, (bool pause), { Module.zorvaneAudio.pause(pause); });
 
@@ -43,16 +41,13 @@ BrowserSound::BrowserSound()
       paused(false),
       cue{},
       following(false),
+      musicLevels{},
       musicBuffer{} {}
 
 void BrowserSound::start() {
     sampleRate = pageAudioRate();
     if (sampleRate <= 0) return;
-    for (int effect = 0; effect < soundEffectCount; ++effect) {
-        const std::vector<int16_t> samples =
-            renderEffect(effectSheet(static_cast<SoundEffect>(effect)), sampleRate);
-        pageAudioKeepEffect(effect, samples.data(), static_cast<int>(samples.size()));
-    }
+    mix.start(sampleRate);
     ready = true;
     pageAudioMute(muted);
     pageAudioPause(paused);
@@ -63,16 +58,24 @@ void BrowserSound::start() {
 void BrowserSound::playFrame(bool mute, bool pause, GameEventQueue& events,
                              const MusicCue& musicCue) {
     if (!ready) start();
-    if (ready && mute != muted) pageAudioMute(mute);
+    if (ready && mute != muted) {
+        pageAudioMute(mute);
+        // As on the desktop: muting stops what plays, and nothing starts while muted.
+        if (mute) mix.stopEffects();
+    }
     if (ready && pause != paused) pageAudioPause(pause);
     muted = mute;
     paused = pause;
     if (ready) {
-        // One copy of an effect a frame: the same event twice in a tick is heard once.
+        // One copy of an effect a frame: the same event twice in a tick is heard once. None
+        // while muted.
         bool played[soundEffectCount] = {};
         for (GameEvent event : events) {
             const int effect = static_cast<int>(effectOfEvent[static_cast<int>(event)]);
-            if (!played[effect]) pageAudioPlay(effect);
+            if (!played[effect] && !mute) {
+                mix.play(static_cast<SoundEffect>(effect));
+                pageAudioCountEffect();
+            }
             played[effect] = true;
         }
         if (musicCue.serial != cue.serial) {
@@ -105,8 +108,9 @@ const float* BrowserSound::musicFill(int32_t count) {
             run =
                 static_cast<int32_t>(std::min<int64_t>(run, music.endSample() - music.position()));
         }
-        music.render(musicBuffer + done, run);
+        music.render(musicLevels + done, run);
         done += run;
     }
+    mix.mix(musicLevels, musicBuffer, count);
     return musicBuffer;
 }

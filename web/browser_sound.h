@@ -1,14 +1,16 @@
 // BrowserSound: the program's sound in the page, through Web Audio (page.js). Browsers let a page
 // make sound only after the player's first key or click; until then, and without Web Audio, the
-// game plays silently and every call is a no-op. Once the page's audio starts, every effect is
-// rendered at its rate and handed over once; each frame then plays the effects of the game's
-// events and follows the session's muting, pause and music. The music is rendered on demand by
-// the page's audio callback (musicFill), a buffer at a time, from the session's cue.
+// game plays silently and every call is a no-op. Once the page's audio starts, the mix the
+// desktop plays (audio/sound_mix.h: every effect rendered at the page's rate, the same voices,
+// gains and master stage) is made here; each frame then starts the effects of the game's events
+// and follows the session's muting, pause and music. The page's audio callback asks for the whole
+// mix, a buffer at a time (musicFill: the music from the session's cue under the effects).
 #pragma once
 
 #include <cstdint>
 
 #include "audio/sequencer.h"
+#include "audio/sound_mix.h"
 #include "game/game_event_queue.h"
 #include "session/music_cue.h"
 
@@ -24,14 +26,17 @@ public:
     MusicCue cue;     // the last cue seen
     Sequencer music;  // played by musicFill
     bool following;   // cue.next plays once the song ends
-    float musicBuffer[maxMusicSamples];
+    SoundMix mix;     // the effects playing, over the music, through the master stage
+    float musicLevels[maxMusicSamples];
+    float musicBuffer[maxMusicSamples];  // the whole mix handed to the page
 
     BrowserSound();
 
     // Once a frame after the tick: plays what the game raised (then empties the queue), follows
     // muting and pause, and starts the cued music.
     void playFrame(bool mute, bool pause, GameEventQueue& events, const MusicCue& musicCue);
-    // The next count samples of music (mono, 1 full scale) in musicBuffer; silence while paused.
+    // The next count samples of the whole mix (mono, 1 full scale, never reached) in
+    // musicBuffer; silence while paused.
     const float* musicFill(int32_t count);
 
 private:

@@ -27,7 +27,8 @@
 EM_JS(void, pageShowFrame, (const uint8_t* rgba, int width, int height), {
     Module.zorvanePage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
-EM_JS(void, pageKeepFile, (const char* path), { Module.zorvanePage.keepFile(UTF8ToString(path)); });
+EM_JS(void, pageKeepFolder, (const char* path),
+      { Module.zorvanePage.keepFolder(UTF8ToString(path)); });
 EM_JS(void, pageKeepSetting, (const char* key, const char* value),
       { Module.zorvanePage.keepSetting(UTF8ToString(key), UTF8ToString(value)); });
 EM_JS(int, pageSetting, (const char* key, char* value, int capacity), {
@@ -110,7 +111,7 @@ void keepScoresWhenSaved(const Session& session, bool firstLook = false) {
     page.scoresNode = info.st_ino;
     page.scoresTime = info.st_mtime;
     page.scoresSize = info.st_size;
-    if (changed && exists && !firstLook) pageKeepFile(path.c_str());
+    if (changed && !firstLook) pageKeepFolder(scoresFolder);
 }
 
 void keepSettingsWhenChanged(const LastingChoices& choices) {
@@ -243,6 +244,8 @@ int main() {
     session.openScores(scoresFolder);
     session.loadDemonstration();
     keepScoresWhenSaved(session, true);
+    // The folder as opening the table left it: a damaged table moved aside is kept so too.
+    if (!page.replaying) pageKeepFolder(scoresFolder);
     std::printf("application started.\n");
 
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);

@@ -43,6 +43,74 @@
     }
   }
 
+  // A stored file's path, or null for a key that names no file the game keeps: only plain names
+  // straight inside the scores' folder are restored.
+  function storedPath(key) {
+    const path = key.slice(fileKey.length);
+    const name = path.slice(scoresFolder.length + 1);
+    const plain = /^[A-Za-z0-9._-]+$/.test(name) && name !== '.' && name !== '..';
+    return path.startsWith(scoresFolder + '/') && plain ? path : null;
+  }
+
+  // A file is stored as its text when it is UTF-8 (the score table always is), else in base64
+  // behind a mark: either way it reads back byte for byte.
+  const base64Mark = 'base64:';
+  function storedText(bytes) {
+    try {
+      const text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+      if (!text.startsWith(base64Mark)) return text;
+    } catch (e) {
+      // Not UTF-8: stored in base64 below.
+    }
+    let binary = '';
+    for (let i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
+    return base64Mark + btoa(binary);
+  }
+  function storedBytes(text) {
+    if (!text.startsWith(base64Mark)) return new TextEncoder().encode(text);
+    const binary = atob(text.slice(base64Mark.length));
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  // What could not be written to the browser's storage yet (a full quota, storage turned off),
+  // in the order it was kept: tried again, in order, at every save. null removes the key.
+  const unkept = new Map();
+  const notice = document.getElementById('notice');
+  const keepAgainMs = 5000;
+  let keepAgain = null;
+  function keepInStorage(key, value) {
+    if (key !== null) {
+      unkept.delete(key);
+      unkept.set(key, value);
+    }
+    const store = storage();
+    for (const [pending, text] of unkept) {
+      try {
+        if (store === null) throw new Error('the browser keeps no storage for this page');
+        if (text === null) store.removeItem(pending);
+        else store.setItem(pending, text);
+        unkept.delete(pending);
+      } catch (e) {
+        console.warn('Cannot keep ' + pending + ' in the browser: ' + e);
+        notice.textContent = 'Your scores and settings could not be kept in this browser (' +
+          (e.name === 'QuotaExceededError' ? 'its storage is full' : e.message) +
+          '). The game keeps trying.';
+        notice.style.display = 'block';
+        // Room may come back (another tab's data cleared) before the game saves again.
+        if (keepAgain === null) {
+          keepAgain = setTimeout(() => {
+            keepAgain = null;
+            keepInStorage(null, null);
+          }, keepAgainMs);
+        }
+        return;
+      }
+    }
+    notice.style.display = 'none';
+  }
+
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -141,16 +209,16 @@
       () => {
         FS.mkdir(scoresFolder);
         const store = storage();
-        if (store !== null) {
-          for (let i = 0; i < store.length; ++i) {
-            const key = store.key(i);
-            if (!key.startsWith(fileKey)) continue;
-            const path = key.slice(fileKey.length);
-            if (!path.startsWith(scoresFolder + '/')) continue;
-            const text = store.getItem(key);
-            const bytes = new Uint8Array(text.length);
-            for (let j = 0; j < text.length; ++j) bytes[j] = text.charCodeAt(j) & 0xff;
-            FS.writeFile(path, bytes);
+        for (let i = 0; store !== null && i < store.length; ++i) {
+          const key = store.key(i);
+          if (!key.startsWith(fileKey)) continue;
+          // One entry that cannot be restored is left where it is; the game starts without it.
+          const path = storedPath(key);
+          try {
+            if (path === null) throw new Error('no file the game keeps');
+            FS.writeFile(path, storedBytes(store.getItem(key)));
+          } catch (e) {
+            console.warn('Skipped the stored entry ' + key + ': ' + (e.message || e));
           }
         }
         if (replayName !== null) {
@@ -187,26 +255,27 @@
         status.tickMs.push(tickMs);
         status.copyMs.push(copyMs);
       },
-      keepFile(path) {
-        const store = storage();
-        if (store === null) return;
-        const bytes = FS.readFile(path);
-        let text = '';
-        for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
-        try {
-          store.setItem(fileKey + path, text);
-        } catch (e) {
-          console.warn('Cannot keep ' + path + ' in the browser: ' + e);
+      // Mirrors the folder's files in the browser's storage: each one kept, and the key of one
+      // no longer there (a damaged table moved aside) removed.
+      keepFolder(folder) {
+        const here = new Set();
+        for (const name of FS.readdir(folder)) {
+          const path = folder + '/' + name;
+          if (name === '.' || name === '..' || !FS.isFile(FS.stat(path).mode)) continue;
+          here.add(fileKey + path);
+          keepInStorage(fileKey + path, storedText(FS.readFile(path)));
         }
+        const store = storage();
+        const gone = [];
+        for (let i = 0; store !== null && i < store.length; ++i) {
+          const key = store.key(i);
+          const path = key.startsWith(fileKey) ? storedPath(key) : null;
+          if (path !== null && path.startsWith(folder + '/') && !here.has(key)) gone.push(key);
+        }
+        for (const key of gone) keepInStorage(key, null);
       },
       keepSetting(key, value) {
-        const store = storage();
-        if (store === null) return;
-        try {
-          store.setItem(settingKey + key, value);
-        } catch (e) {
-          console.warn('Cannot keep the setting ' + key + ' in the browser: ' + e);
-        }
+        keepInStorage(settingKey + key, value);
       },
       setting(key) {
         const store = storage();

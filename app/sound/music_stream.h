@@ -39,6 +39,8 @@ public:
     // channels, interleaved. A new cue starts where the buffer starts; a jingle's follower starts
     // on the sample after the jingle's last.
     void fill(int16_t* out, int32_t frames, int32_t channels);
+    // The same, as mono levels (1 full scale) for the mix to take.
+    void fillLevels(float* out, int32_t frames);
 
 private:
     Sequencer sequencer;
@@ -47,7 +49,7 @@ private:
     bool following;   // `next` plays once the song ends
     Song next;
     int32_t nextTempo;
-    float block[blockFrames];
+    float levels[blockFrames];
 };
 
 static_assert(std::atomic<MusicCue>::is_always_lock_free,

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include "audio/effect_sheet.h"
-#include "audio/render_effect.h"
+#include "audio/render_song.h"
 #include "audio/song_sheet.h"
 #include "game/game_event_queue.h"
 #include "platform/clock.h"
@@ -77,18 +78,36 @@ SoundPlayer::SoundPlayer()
       sampleRate(0),
       channels(0),
       renderMs(0.0),
-      chunks{},
-      channelEffect{},
-      channelStartedAt{},
-      plays(0),
+      held(false),
+      musicLevels{},
+      mixLevels{},
       musicSerial(0),
       trace(false),
       bytesMixed(0) {}
 
-void SoundPlayer::mixMusic(void* player, uint8_t* stream, int bytes) {
+void SoundPlayer::mixAll(void* player, uint8_t* stream, int bytes) {
     SoundPlayer& self = *static_cast<SoundPlayer*>(player);
-    const int frameBytes = static_cast<int>(sizeof(int16_t)) * self.channels;
-    self.music.fill(reinterpret_cast<int16_t*>(stream), bytes / frameBytes, self.channels);
+    const int32_t channels = self.channels;
+    const int32_t frames = bytes / (static_cast<int>(sizeof(int16_t)) * channels);
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    if (self.held.load(std::memory_order_acquire)) {
+        std::fill_n(out, static_cast<size_t>(frames) * channels, int16_t{0});
+        return;
+    }
+    for (int32_t done = 0; done < frames;) {
+        const int32_t run = std::min(MusicStream::blockFrames, frames - done);
+        self.music.fillLevels(self.musicLevels, run);
+        {
+            std::lock_guard<Lock> guard(self.mixing);
+            self.mix.mix(self.musicLevels, self.mixLevels, run);
+        }
+        int16_t* frame = out + static_cast<size_t>(done) * channels;
+        for (int32_t i = 0; i < run; ++i) {
+            std::fill_n(frame, channels, sampleOfLevel(self.mixLevels[i]));
+            frame += channels;
+        }
+        done += run;
+    }
 }
 
 void SoundPlayer::countMixed(void* player, uint8_t* /*stream*/, int bytes) {
@@ -126,30 +145,17 @@ bool SoundPlayer::start(int32_t startVolume, bool startMuted) {
 
     const int64_t frequency = counterFrequency();
     const int64_t before = counterNow();
-    for (int e = 0; e < soundEffectCount; ++e) {
-        const std::vector<int16_t> mono =
-            renderEffect(effectSheet(static_cast<SoundEffect>(e)), rate);
-        std::vector<int16_t>& interleaved = samples[e];
-        interleaved.resize(mono.size() * static_cast<size_t>(channels));
-        for (size_t i = 0; i < mono.size(); ++i) {
-            std::fill_n(interleaved.begin() + static_cast<std::ptrdiff_t>(i * channels), channels,
-                        mono[i]);
-        }
-        // The chunk points into our samples and does not copy them.
-        chunks[e] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(interleaved.data()),
-                                      static_cast<Uint32>(interleaved.size() * sizeof(int16_t)));
-        if (chunks[e] == nullptr) {
-            std::fprintf(stderr, "No sound: %s\n", Mix_GetError());
-            stop();
-            return false;
-        }
+    {
+        std::lock_guard<Lock> guard(mixing);
+        mix.start(rate);
+        mix.effectsVolume = static_cast<float>(volume) / maxVolume;
     }
     renderMs = static_cast<double>(counterNow() - before) * 1000.0 / static_cast<double>(frequency);
 
-    Mix_AllocateChannels(channelCount);
-    Mix_MasterVolume(volume * MIX_MAX_VOLUME / maxVolume);
+    // SDL_mixer's own channels stay unused: the hook makes the whole mix.
+    Mix_AllocateChannels(0);
     music.setRate(sampleRate);
-    Mix_HookMusic(mixMusic, this);
+    Mix_HookMusic(mixAll, this);
     std::printf("sound: %d Hz, %d channels, 16-bit; every effect made in %.1f ms\n", sampleRate,
                 channels, renderMs);
     std::fflush(stdout);
@@ -175,32 +181,12 @@ void SoundPlayer::playFrame(bool mute, bool pause, GameEventQueue& events, const
 
 void SoundPlayer::play(SoundEffect effect) {
     if (!playing || muted) return;
-    const int index = static_cast<int>(effect);
-    // At the limit the oldest copy of this effect gives its channel to the new one.
-    int copies = 0;
-    int oldestCopy = -1;
-    for (int channel = 0; channel < channelCount; ++channel) {
-        if (channelEffect[channel] != effect || Mix_Playing(channel) == 0) continue;
-        ++copies;
-        if (oldestCopy < 0 || channelStartedAt[channel] < channelStartedAt[oldestCopy]) {
-            oldestCopy = channel;
-        }
-    }
     // Read before the play, so that the sound starts at or after the traced position.
     const int64_t position = framesMixed();
-    int channel =
-        Mix_PlayChannel(copies >= maxCopiesOfOneEffect ? oldestCopy : -1, chunks[index], 0);
-    if (channel < 0) {
-        // Every channel busy: the one playing longest makes way.
-        channel = 0;
-        for (int c = 1; c < channelCount; ++c) {
-            if (channelStartedAt[c] < channelStartedAt[channel]) channel = c;
-        }
-        channel = Mix_PlayChannel(channel, chunks[index], 0);
-        if (channel < 0) return;
+    {
+        std::lock_guard<Lock> guard(mixing);
+        mix.play(effect);
     }
-    channelEffect[channel] = effect;
-    channelStartedAt[channel] = ++plays;
     if (trace) {
         std::printf("sound %s at frame %" PRId64 "\n", effectSheet(effect).name, position);
         std::fflush(stdout);
@@ -222,12 +208,16 @@ void SoundPlayer::playMusic(const MusicCue& cue) {
 void SoundPlayer::setMuted(bool mute) {
     muted = mute;
     music.muted.store(mute, std::memory_order_relaxed);
-    if (playing && muted) Mix_HaltChannel(-1);
+    if (playing && muted) {
+        std::lock_guard<Lock> guard(mixing);
+        mix.stopEffects();
+    }
 }
 
 void SoundPlayer::setVolume(int32_t newVolume) {
     volume = std::clamp(newVolume, 0, maxVolume);
-    if (playing) Mix_MasterVolume(volume * MIX_MAX_VOLUME / maxVolume);
+    std::lock_guard<Lock> guard(mixing);
+    mix.effectsVolume = static_cast<float>(volume) / maxVolume;
 }
 
 void SoundPlayer::setMusicVolume(int32_t newVolume) {
@@ -238,23 +228,13 @@ void SoundPlayer::setPaused(bool pause) {
     if (pause == paused) return;
     paused = pause;
     music.paused.store(pause, std::memory_order_relaxed);
-    if (!playing) return;
-    if (paused) {
-        Mix_Pause(-1);
-    } else {
-        Mix_Resume(-1);
-    }
+    held.store(pause, std::memory_order_release);
 }
 
 void SoundPlayer::stop() {
     if (!playing) return;
     playing = false;
     Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk*& chunk : chunks) {
-        Mix_FreeChunk(chunk);  // the samples are ours: only the chunk itself is freed
-        chunk = nullptr;
-    }
     Mix_SetPostMix(nullptr, nullptr);
     if (trace) {
         std::printf("sound stopped at frame %" PRId64 "\n", framesMixed());

@@ -1,27 +1,28 @@
-// SoundPlayer: the program's sound. Opens the audio device through SDL_mixer, renders every
-// effect once at the device's rate and plays the effects of the game's events each frame, a few
-// channels at once with at most two copies of one effect. The music streams through SDL_mixer's
-// music hook, under the channels, so that no effect can take its place; it has a volume of its
-// own. Without a device it says so in one line and stays silent; every call is then a no-op. It
-// owns the samples and the chunks over them.
+// SoundPlayer: the program's sound. Opens the audio device through SDL_mixer and plays the
+// game's events each frame through the shared mix (audio/sound_mix.h): every effect rendered once
+// at the device's rate, a few at once with at most two copies of one, over the music, through the
+// master stage that keeps every sample under full scale. The whole mix is made on the mixer's
+// thread in SDL_mixer's music hook, so that the desktop and the page mix alike; the frame loop
+// reaches it under a lock held for a few instructions. The music has a volume of its own. Without
+// a device it says so in one line and stays silent; every call is then a no-op.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "app/config/settings.h"
 #include "app/sound/music_stream.h"
 #include "audio/sound_effect.h"
+#include "audio/sound_mix.h"
+#include "platform/lock.h"
 #include "session/music_cue.h"
 
 class GameEventQueue;
-struct Mix_Chunk;
 
 class SoundPlayer {
 public:
-    static constexpr int channelCount = 8;
-    static constexpr int maxCopiesOfOneEffect = 2;
+    static constexpr int channelCount = SoundMix::voiceCount;
+    static constexpr int maxCopiesOfOneEffect = SoundMix::maxCopiesOfOneEffect;
     static constexpr int maxVolume = ::maxVolume;  // the settings' bound
 
     bool playing;  // a device is open
@@ -31,14 +32,13 @@ public:
     int32_t sampleRate;
     int32_t channels;
     double renderMs;  // how long making every effect took at start-up
-    // Each effect interleaved for the device's channels; the chunks play them without a copy.
-    std::vector<int16_t> samples[soundEffectCount];
-    Mix_Chunk* chunks[soundEffectCount];
-    SoundEffect channelEffect[channelCount];  // what each channel last played
-    uint32_t channelStartedAt[channelCount];  // order of the plays, to replace the oldest copy
-    uint32_t plays;                           // effects played so far
-    MusicStream music;                        // played on the mixing thread
-    uint16_t musicSerial;                     // of the last cue handed to the music
+    Lock mixing;      // held by the mixer's thread while it mixes, and by calls that touch `mix`
+    SoundMix mix;     // the effects playing and the master stage, under `mixing`
+    std::atomic<bool> held;  // paused: the mixer's thread writes silence and moves nothing on
+    MusicStream music;       // played on the mixing thread
+    float musicLevels[MusicStream::blockFrames];  // the mixer's thread's own
+    float mixLevels[MusicStream::blockFrames];
+    uint16_t musicSerial;  // of the last cue handed to the music
     // With ZORVANE_SOUND_TRACE set, each effect played and each song started is printed on
     // standard output with the stream position (in sample frames since the device opened) at
     // which it was queued.
@@ -64,9 +64,8 @@ public:
     // game raised, and hands the session's music to the mixing thread.
     void playFrame(bool mute, bool pause, GameEventQueue& events, const MusicCue& music);
     void playMusic(const MusicCue& cue);
-    // The mixer's music hook: the music, written before the effects are mixed over it. Runs on
-    // the mixing thread.
-    static void mixMusic(void* player, uint8_t* stream, int bytes);
+    // The mixer's music hook: the whole mix, music and effects. Runs on the mixing thread.
+    static void mixAll(void* player, uint8_t* stream, int bytes);
     // The mixer's hook while tracing; runs on the mixing thread.
     static void countMixed(void* player, uint8_t* stream, int bytes);
     // What the mixer has handed to the device since it opened, in sample frames.
@@ -79,6 +78,6 @@ public:
     // Holds every sound and the music where they are while the game is paused and lets them go
     // on after; called every frame, it acts only on a change.
     void setPaused(bool pause);
-    // Called once before SDL_Quit: closes the device and frees the chunks.
+    // Called once before SDL_Quit: closes the device.
     void stop();
 };

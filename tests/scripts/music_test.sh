@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Listens to the music as a player would (see listening.sh): the title theme is heard within two
-# seconds of the start, well under the effects' level; M silences the music and the effects alike
+# seconds of the start, under full scale (its loudness: loudness_test.sh); M silences the music and the effects alike
 # and M again brings the music back; a pause holds the music and resuming lets it go on; with
 # --music-volume 0, or music_volume = 0 in the settings file, the title is silent and a shot is
 # still heard, and --music-volume 40 plays the title at about 40%.
@@ -35,15 +35,15 @@ expect_silence_with_effects() {
 start_xvfb
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$stream" ZORVANE_SOUND_TRACE=1
 
-check "the title theme is heard within $heard_within_s s of the start, well under the effects"
+check "the title theme is heard within $heard_within_s s of the start, under full scale"
 start_listening
 onset=$(first_sound 0 $((heard_within_s * rate)))
 [ "$onset" -ge 0 ] || fail "nothing heard in the first $heard_within_s s on the title"
 [ -n "$(music_after 0 "title theme")" ] || fail "no title theme traced; stdout: $(cat "$scratch/stdout")"
 title_peak=$(peak 0 $((3 * rate)))
 info "the title theme heard from $(ms_of "$onset") ms, its peak over 3 s $title_peak"
-# The effects peak at 30% to 85% of full scale; the music stays under a sixth of it.
-[ "$title_peak" -lt $((32767 / 6)) ] || fail "the title theme peaks at $title_peak, as loud as an effect"
+# Set by its loudness (loudness_test.sh), it plays alone, and the master keeps it unclipped.
+[ "$title_peak" -lt 32767 ] || fail "the title theme reaches full scale"
 
 check "M silences the title theme; M again brings it back"
 timeout 10 xdotool key --window "$window" m

@@ -1,8 +1,9 @@
 // The browser build played in Debian's chromium, headless, as a player would: the page loads with
 // no console error, the title is drawn (the canvas's pixels read back), the canvas keeps its
 // shape in the window and full screen (F11), Return starts a game, the first key starts the sound
-// and M mutes it, Left moves the ship, P pauses, a score kept in one page load is in the table
-// after a reload, a golden recording shown in the page matches, and damaged pictures are named on
+// and M mutes it, Left moves the ship, P pauses, a score made while the browser's storage is full
+// is announced on the page and kept once there is room, a score kept in one page load is in the
+// table after a reload, stray and damaged stored entries neither stop the page nor are changed, a golden recording shown in the page matches, and damaged pictures are named on
 // the page. Prints the figures: time to the first frame and the
 // time a frame takes (tick + copy to the canvas) as a share of a 60 Hz frame.
 //
@@ -68,13 +69,16 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvane-chromium-'));
   const cdp = CdpClient.launch(browser, profile);
   const consoleErrors = [];
+  const consoleWarnings = [];
   try {
     const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
     const send = (method, params) => cdp.send(method, params, sessionId);
     cdp.on((event) => {
       if (event.sessionId !== sessionId) return;
-      if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'error') {
+      if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'warning') {
+        consoleWarnings.push(event.params.args.map((a) => a.value ?? a.description).join(' '));
+      } else if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'error') {
         consoleErrors.push(event.params.args.map((a) => a.value ?? a.description).join(' '));
       } else if (event.method === 'Runtime.exceptionThrown') {
         consoleErrors.push(event.params.exceptionDetails.exception?.description ||
@@ -256,15 +260,29 @@ async function main() {
     await waitFrames(2);
     await press('Enter');
     await waitFor('play', (now) => now.phase === 'play', loadTimeoutMs);
+    // The browser's storage is filled up to its quota meanwhile, by another page of the site.
+    const filled = await evaluate(`(() => {
+      let count = 0;
+      for (let size = 1 << 20; size >= 1; size >>= 2) {
+        const chunk = 'x'.repeat(size);
+        try {
+          for (;;) localStorage.setItem('filler' + count++, chunk);
+        } catch (e) {
+          count -= 1;
+        }
+      }
+      return count;
+    })()`);
+    const noticeShown = () => evaluate("document.getElementById('notice').style.display ===" +
+      " 'block' ? document.getElementById('notice').textContent : ''");
 
     // The ship is left to the aliens, brought back by Return each time it is lost, to the end
-    // of the game; its score is kept in the browser's storage.
+    // of the game; the page says its score could not be kept.
     const until = Date.now() + gameOverTimeoutMs;
     let lastReturn = 0;
     for (;;) {
       const now = await status();
-      const kept = await evaluate("localStorage.getItem('zorvane:file:/data/scores') !== null");
-      if (kept && now.phase === 'over') break;
+      if (now.phase === 'over' && (await noticeShown()) !== '') break;
       if (Date.now() > until) {
         await screenshot('game-not-over');
         throw new Error('the game did not end in time (' + JSON.stringify(now) + ')');
@@ -278,6 +296,22 @@ async function main() {
     console.log('  the game ended ' + ((Date.now() - until + gameOverTimeoutMs) / 1000).toFixed(0) +
       ' s after the ship was left to the aliens');
     await screenshot('game-over');
+    const told = await noticeShown();
+    const lost = await evaluate("localStorage.getItem('zorvane:file:/data/scores') === null");
+    // Room again: the page keeps the table by itself, and its words go.
+    await evaluate(`(() => {
+      for (let i = 0; i < ${filled}; ++i) localStorage.removeItem('filler' + i);
+    })()`);
+    const keptLater = await (async () => {
+      for (const until = Date.now() + loadTimeoutMs; Date.now() < until; await sleep(100)) {
+        const kept = await evaluate("localStorage.getItem('zorvane:file:/data/scores') !== null");
+        if (kept && (await noticeShown()) === '') return true;
+      }
+      return false;
+    })();
+    check(filled > 0 && lost && /could not be kept/.test(told) && keptLater,
+      'with the storage full the page says the score could not be kept (' + told + '), and' +
+      ' keeps it once there is room');
     const saved = await evaluate("localStorage.getItem('zorvane:file:/data/scores')");
     // A fresh load of the page: the table read back from the browser's storage.
     await send('Page.reload', {});
@@ -303,6 +337,33 @@ async function main() {
 
     check(consoleErrors.length === 0, 'no error on the console' +
       (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
+
+    // Stray and damaged entries in the browser's storage: the game starts all the same, each
+    // stray one skipped with a warning, the damaged table (names outside Latin-1) set aside byte
+    // for byte as the desktop sets a damaged table aside.
+    const damaged = 'ŁłŃ ' + saved;
+    await evaluate(`(() => {
+      localStorage.setItem('zorvane:file:/data/sub/scores', 'x');
+      localStorage.setItem('zorvane:file:/data/', '');
+      localStorage.setItem('zorvane:file:/data/scores', ${JSON.stringify(damaged)});
+    })()`);
+    const errorsBefore = consoleErrors.length;
+    await send('Page.navigate', { url: origin });
+    await waitFor('the title with stray storage', (now) => now.frames >= 30 &&
+      now.phase === 'title', loadTimeoutMs);
+    const store = await evaluate(`(() => {
+      const aside = Object.keys(localStorage)
+        .filter((k) => k.startsWith('zorvane:file:/data/scores.bad-'));
+      return { aside: aside.map((k) => localStorage.getItem(k)),
+        table: localStorage.getItem('zorvane:file:/data/scores') };
+    })()`);
+    const skipped = consoleWarnings.filter((w) => w.startsWith('Skipped the stored entry'));
+    const newErrors = consoleErrors.slice(errorsBefore);
+    check(skipped.length === 2 && store.aside.includes(damaged) && store.table === null &&
+      newErrors.length === 1 && newErrors[0].startsWith('warning: The score table /data/scores' +
+      ' is damaged'),
+      'the page starts with stray entries in its storage (' + skipped.length + ' skipped with a' +
+      ' warning) and sets a damaged table aside exactly (' + store.aside.length + ' set aside)');
 
     // Damaged pictures end the program with its one line, shown on the page in place of the game.
     await send('Page.navigate', { url: origin + 'damaged/' });

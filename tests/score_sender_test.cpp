@@ -1,0 +1,273 @@
+// The way a finished game goes to the score server: kept in the outbox first, atomically and in
+// the order played; sent in that order; removed once the server has it or refused it for good,
+// kept through network errors, 429 and 5xx with growing waits; and the player's token made once.
+#include "app/online/score_sender.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/online/http_send.h"
+#include "app/online/player_token.h"
+#include "platform/atomic_file.h"
+#include "tests/support/image_files.h"
+
+namespace {
+
+// A server the test plays: answers in the order given, and notes what it was sent.
+struct FakeServer {
+    std::vector<SendAnswer> answers;
+    std::vector<std::string> got;  // name + ":" + recording, in the order sent
+
+    ScoreSender::Send send() {
+        return [this](const std::string& url, const std::string& name, const std::string& token,
+                      const std::string& recording, const std::atomic<bool>&) {
+            EXPECT_EQ(url, "http://127.0.0.1:8570/api/v1/games");
+            EXPECT_TRUE(isPlayerToken(token));
+            got.push_back(name + ":" + recording);
+            SendAnswer answer = answers.at(got.size() - 1);
+            return answer;
+        };
+    }
+};
+
+SendAnswer answered(int status, int64_t retryAfterMs = 0) {
+    SendAnswer answer;
+    answer.status = status;
+    answer.body = status == 422 ? "the checksum of frame 59 differs" : "{}";
+    answer.retryAfterMs = retryAfterMs;
+    return answer;
+}
+
+TEST(OutboxTest, KeepsGamesInTheOrderPlayedAndIgnoresOtherFiles) {
+    ScratchFolder scratch;
+    Outbox outbox(scratch.path("outbox"));
+    std::string error;
+    ASSERT_TRUE(outbox.add("ANN", "first", &error)) << error;
+    ASSERT_TRUE(outbox.add("B Z", "second", &error)) << error;
+    ASSERT_TRUE(writeBytes(scratch.path("outbox/notes.txt"), "not a game"));
+    ASSERT_TRUE(writeBytes(scratch.path("outbox/000000000009-lower.replay"), "bad name"));
+    std::vector<OutboxEntry> waiting = outbox.waiting();
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].name, "ANN");
+    EXPECT_EQ(waiting[1].name, "B Z");
+    std::string recording;
+    EXPECT_EQ(outbox.read(waiting[1], &recording, &error), BoundedRead::Read);
+    EXPECT_EQ(recording, "second");
+
+    // Removing the oldest keeps the numbers growing: a game added now goes last.
+    ASSERT_TRUE(outbox.remove(waiting[0], &error));
+    ASSERT_TRUE(outbox.add("CAT", "third", &error));
+    waiting = outbox.waiting();
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[1].name, "CAT");
+    EXPECT_GT(waiting[1].number, waiting[0].number);
+
+    // Names outside the table's set and a recording larger than any are refused.
+    EXPECT_FALSE(outbox.add("", "x", &error));
+    EXPECT_FALSE(outbox.add("abc", "x", &error));
+    EXPECT_FALSE(outbox.add("A/B", "x", &error));
+    EXPECT_FALSE(outbox.add("ANN", std::string(Outbox::maxRecordingBytes + 1, 'x'), &error));
+    EXPECT_EQ(outbox.waiting().size(), 2u);
+}
+
+// A write that fails half-way (a full disk) leaves no game behind that could be sent half.
+TEST(OutboxTest, AFailedWriteLeavesNothingToSend) {
+    ScratchFolder scratch;
+    Outbox outbox(scratch.path("outbox"));
+    std::string error;
+    injectAtomicWriteFailure(AtomicWriteStep::Write, ENOSPC);
+    EXPECT_FALSE(outbox.add("ANN", "a recording", &error));
+    injectAtomicWriteFailure(AtomicWriteStep::None, 0);
+    EXPECT_NE(error.find("outbox"), std::string::npos) << error;
+    EXPECT_TRUE(outbox.waiting().empty());
+}
+
+// Each answer and what becomes of the game: sent in order, removed on 2xx and on a refusal for
+// good (one warning), kept on 429, 5xx and no answer at all, with waits that grow to a bound.
+TEST(ScoreSenderTest, RemovesSettledGamesAndKeepsTheRestWithGrowingWaits) {
+    ScratchFolder scratch;
+    FakeServer server;
+    server.answers = {SendAnswer(),  answered(503), answered(429, 30000),
+                      answered(201), answered(422), answered(200)};
+    Outbox outbox(scratch.path("outbox"));
+    std::string error;
+    ASSERT_TRUE(outbox.add("ANN", "one", &error));
+    ASSERT_TRUE(outbox.add("BOB", "two", &error));
+    ASSERT_TRUE(outbox.add("CY", "three", &error));
+    ScoreSender sender(outbox, "http://127.0.0.1:8570", std::string(32, 'a'), server.send());
+
+    EXPECT_EQ(sender.sendOldest(), RetryWait::firstMs) << "no answer: kept";
+    EXPECT_EQ(sender.sendOldest(), 2 * RetryWait::firstMs) << "503: kept, a longer wait";
+    EXPECT_EQ(sender.sendOldest(), 30000) << "429: kept, as long as the server asked";
+    EXPECT_EQ(outbox.waiting().size(), 3u);
+    EXPECT_EQ(sender.sendOldest(), 0) << "201: removed, the next at once";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sender.sendOldest(), 0) << "422: refused for good, removed";
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("refused the game"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("the checksum of frame 59 differs"), std::string::npos) << warning;
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+    EXPECT_EQ(sender.sendOldest(), 0);
+    EXPECT_EQ(sender.sendOldest(), -1) << "nothing left";
+    const std::vector<std::string> expected = {"ANN:one", "ANN:one", "ANN:one",
+                                               "ANN:one", "BOB:two", "CY:three"};
+    EXPECT_EQ(server.got, expected);
+    const std::vector<SentGame> answers = sender.takeAnswers();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0].answer.status, 201);
+    EXPECT_EQ(answers[1].answer.status, 422);
+    EXPECT_TRUE(sender.takeAnswers().empty());
+}
+
+TEST(ScoreSenderTest, WaitsGrowToTheirBoundAndStartOverAfterASuccess) {
+    RetryWait wait;
+    int64_t last = 0;
+    for (int i = 0; i < 20; ++i) {
+        const int64_t now = wait.afterFailure(0);
+        EXPECT_GE(now, last);
+        EXPECT_LE(now, RetryWait::longestMs);
+        last = now;
+    }
+    EXPECT_EQ(last, RetryWait::longestMs);
+    EXPECT_EQ(wait.afterFailure(24 * 3600 * 1000), RetryWait::longestMs) << "a day's wish, bounded";
+    wait.afterSuccess();
+    EXPECT_EQ(wait.afterFailure(0), RetryWait::firstMs);
+}
+
+// On its thread: a game added is sent without the caller waiting; stopping gives up a try that
+// hangs (a server that never answers) at once, and the game stays for the next start.
+TEST(ScoreSenderTest, ItsThreadSendsAndStopsWithoutWaitingForTheServer) {
+    ScratchFolder scratch;
+    Outbox outbox(scratch.path("outbox"));
+    std::string error;
+    ASSERT_TRUE(outbox.add("ANN", "one", &error));
+    std::atomic<int> tries{0};
+    ScoreSender sender(outbox, "http://127.0.0.1:8570", std::string(32, 'a'),
+                       [&tries](const std::string&, const std::string&, const std::string&,
+                                const std::string&, const std::atomic<bool>& cancel) {
+                           tries.fetch_add(1);
+                           while (!cancel.load()) OsThread::sleep(1);  // never answers
+                           return SendAnswer();
+                       });
+    ASSERT_TRUE(sender.start());
+    while (tries.load() == 0) OsThread::sleep(1);
+    sender.stop();
+    EXPECT_EQ(tries.load(), 1);
+    EXPECT_EQ(outbox.waiting().size(), 1u) << "kept for the next start";
+}
+
+// A server on the loopback that reads one request and answers it with the given bytes, or not at
+// all when they are empty.
+class LoopbackServer {
+public:
+    int listener = -1;
+    int port = 0;
+    std::string request;
+    std::thread thread;
+    std::atomic<bool> done{false};
+
+    explicit LoopbackServer(const std::string& reply) {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(listener, 1), 0);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        thread = std::thread([this, reply] {
+            const int client = accept(listener, nullptr, nullptr);
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos ||
+                   request.find("RECORDING") == std::string::npos) {
+                const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                request.append(buffer, static_cast<size_t>(got));
+            }
+            if (!reply.empty()) send(client, reply.data(), reply.size(), 0);
+            while (!done.load()) OsThread::sleep(5);
+            close(client);
+        });
+    }
+    ~LoopbackServer() {
+        done.store(true);
+        thread.join();
+        close(listener);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/api/v1/games"; }
+};
+
+TEST(HttpSendTest, PostsTheGameAndReadsTheAnswer) {
+    startHttp();
+    LoopbackServer server(
+        "HTTP/1.1 429 Too Many Requests\r\nRetry-After: 7\r\nContent-Length: 2\r\n\r\n{}");
+    std::atomic<bool> cancel{false};
+    const SendAnswer answer =
+        sendGameOverHttp(server.url(), "A Z", std::string(32, 'b'), "RECORDING", cancel);
+    EXPECT_EQ(answer.status, 429) << answer.error;
+    EXPECT_EQ(answer.retryAfterMs, 7000);
+    EXPECT_EQ(answer.body, "{}");
+    server.done.store(true);
+    EXPECT_EQ(server.request.rfind("POST /api/v1/games HTTP/1.1\r\n", 0), 0u) << server.request;
+    EXPECT_NE(server.request.find("X-Player-Name: A Z\r\n"), std::string::npos);
+    EXPECT_NE(server.request.find("X-Player-Token: " + std::string(32, 'b')), std::string::npos);
+}
+
+// A server that takes the game and never answers holds the sender only until it is told to stop.
+TEST(HttpSendTest, AServerThatNeverAnswersIsGivenUpOnCancel) {
+    startHttp();
+    LoopbackServer server("");
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&cancel] {
+        OsThread::sleep(300);
+        cancel.store(true);
+    });
+    const SendAnswer answer =
+        sendGameOverHttp(server.url(), "ANN", std::string(32, 'b'), "RECORDING", cancel);
+    canceller.join();
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_FALSE(answer.error.empty());
+    EXPECT_FALSE(answer.settled()) << "kept for later";
+}
+
+TEST(PlayerTokenTest, MadeOnceKeptPrivateAndRemadeWhenDamaged) {
+    ScratchFolder scratch;
+    const std::string path = scratch.path("zorvane/player-token");
+    std::string token, again, warning, error;
+    ASSERT_TRUE(loadOrMakePlayerToken(path, &token, &warning, &error)) << error;
+    EXPECT_TRUE(isPlayerToken(token)) << token;
+    ASSERT_TRUE(loadOrMakePlayerToken(path, &again, &warning, &error)) << error;
+    EXPECT_EQ(again, token) << "made once";
+    EXPECT_EQ(warning, "");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    ScratchFolder other;
+    std::string elsewhere;
+    ASSERT_TRUE(loadOrMakePlayerToken(other.path("player-token"), &elsewhere, &warning, &error));
+    EXPECT_NE(elsewhere, token) << "random, not fixed";
+
+    for (const char* damaged :
+         {"", "xyz", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef0123456789abcdef0"}) {
+        SCOPED_TRACE(damaged);
+        ASSERT_TRUE(writeBytes(path, damaged));
+        warning.clear();
+        ASSERT_TRUE(loadOrMakePlayerToken(path, &again, &warning, &error)) << error;
+        EXPECT_TRUE(isPlayerToken(again));
+        EXPECT_NE(warning.find("damaged"), std::string::npos);
+    }
+}
+
+}  // namespace
