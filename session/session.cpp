@@ -176,6 +176,12 @@ void Session::press(bool pad, int32_t code, bool repeat) {
         muted = !muted;
     }
     if (repeat) {
+        // Escape held down quits where a press of it would, once the name it kept is no longer
+        // asked for.
+        const bool escapeQuits = now == SessionMode::Title || now == SessionMode::Play ||
+                                 now == SessionMode::GameOver || now == SessionMode::Paused ||
+                                 now == SessionMode::Replay;
+        if (!pad && code == scancodeEscape && escapeQuits) askQuit();
         // A held key's repeats reach only the game in play, as they always have; its release
         // then goes to the game too.
         if (now == SessionMode::Play && action != nullptr && *action != InputAction::Pause) {

@@ -397,6 +397,18 @@ TEST(SessionContractTest, TheNamePromptTakesNoRepeatsNorKeysHeldIntoIt) {
         EXPECT_EQ(f.frames(1).mode, SessionMode::GameOver);
         EXPECT_EQ(f.in.scores.table.entries.size(), 1u);
     }
+    // Escape held through the prompt keeps the name, then its repeats quit as a press would.
+    {
+        FrontEnd f;
+        f.startPlay();
+        f.loseLastShip();
+        ASSERT_EQ(f.mode(), SessionMode::Naming);
+        f.session.input(InputEvent::keyDown(scancodeEscape));
+        EXPECT_EQ(f.mode(), SessionMode::GameOver);
+        EXPECT_FALSE(f.frames(1).quit);
+        f.session.input(InputEvent::keyDown(scancodeEscape, true));
+        EXPECT_TRUE(f.frames(1).quit);
+    }
     // A repeat moves no menu either.
     FrontEnd f;
     f.session.input(InputEvent::keyDown(scancodeDown));
