@@ -1,16 +1,13 @@
-// The desktop program: reads the command line and the settings, opens the window and the sound,
-// and runs the frame loop (present, read the input, step the session, play the sounds and the
-// music, wait for the next frame). Everything around the game that needs no SDL is the session's.
-#include <pwd.h>
-#include <unistd.h>
-
+// The desktop program: wiring and the frame loop, nothing else. It reads the command line and the
+// settings, makes the session, opens the window and the sound, and each frame presents, routes
+// the events, steps the session and does what its frame says.
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "app/config/options.h"
 #include "app/config/player_settings.h"
+#include "app/desktop_setup.h"
 #include "app/display/display.h"
 #include "app/display/video_system.h"
 #include "app/frame_pacer.h"
@@ -19,7 +16,6 @@
 #include "app/input/gamepad_router.h"
 #include "app/option_follower.h"
 #include "app/sound/sound_player.h"
-#include "app/version.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_folder.h"
@@ -27,18 +23,6 @@
 #include "session/session.h"
 
 namespace {
-
-// The name offered first on the score table: the last one entered, or else the first letters of
-// the login name.
-std::string offeredName(const Settings& settings) {
-    if (!settings.playerName.empty()) return settings.playerName;
-    const char* login = std::getenv("USER");
-    if (login == nullptr || *login == '\0') {
-        const passwd* entry = getpwuid(getuid());
-        login = entry != nullptr ? entry->pw_name : nullptr;
-    }
-    return login != nullptr ? NameEntry::fromLogin(login) : std::string();
-}
 
 int failWith(const std::string& error, int status = 1) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -60,24 +44,10 @@ int main(int argc, char* argv[]) {
     std::string error;
     if (replaying && !readReplayFile(options.replayPath, &replay, &error)) return failWith(error);
     // A broken settings file is reported and left as it is; the game runs on the defaults.
-    PlayerSettings playerSettings;
-    playerSettings.load(options, std::cerr);
-    const Settings& settings = playerSettings.run;
-    Difficulty firstDifficulty = defaultDifficulty;
-    difficultyFromName(settings.difficulty.c_str(), &firstDifficulty);
-    Session session(firstDifficulty, !options.recordPath.empty(), replaying ? &replay : nullptr,
-                    settings.muted, counterFrequency());
-    if (!session.program.ready()) return failWith("Cannot allocate the screen");
-    session.options = playerSettings.playerOptions();
-    session.menuOverlay.values.keyName = [](int32_t code) {
-        return SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
-    };
-    session.menuOverlay.values.buttonName = [](int32_t code) {
-        return SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(code));
-    };
-    session.recording.programVersion = zorvaneVersion;
-    session.titleOverlay.version = zorvaneVersion;
-    session.playerName = offeredName(settings);
+    PlayerSettings settings;
+    settings.load(options, std::cerr);
+    Session session(desktopSetup(options, settings, replaying ? &replay : nullptr));
+    if (!session.ready()) return failWith("Cannot allocate the screen");
     // A path that cannot be recorded to is found before the window opens, not after the game.
     if (!options.recordPath.empty() && !session.recordTo(options.recordPath, &error)) {
         return failWith(error, 2);
@@ -87,26 +57,21 @@ int main(int argc, char* argv[]) {
     VideoSystem video;
     Display display;
     if (!video.start(&error) ||
-        !display.open(ProgramGame::screenWidth, ProgramGame::screenHeight, settings, &error)) {
+        !display.open(ProgramGame::screenWidth, ProgramGame::screenHeight, settings.run, &error)) {
         return failWith(error);
     }
     std::printf("display: %s\n", display.describe().c_str());
     // Where the pictures are read from; when nowhere has them, the first picture's error says
     // where it looked.
     findDataFolder();
-    session.scores.open(std::string(), !replaying);
-    if (!replaying) session.attract.load();
+    session.openScores(std::string());
+    session.loadDemonstration();
     // Without a device the sound stays silent, and the game plays exactly as it would with one.
     SoundPlayer sound;
-    sound.start(settings.volume, settings.muted);
-    sound.setMusicVolume(settings.musicVolume);
-    // Pads plugged in before the start arrive as plugged in with the first events; Start resumes
-    // a paused game, whatever paused it.
-    GamepadRouter gamepads(&session.program.game);
-    gamepads.paused = &session.pause.paused;
-    gamepads.buttons = &session.options.pad;
-    gamepads.keys = &session.options.keys;
-    OptionFollower follower(session.options);
+    sound.start(settings.run.volume, settings.run.muted);
+    sound.setMusicVolume(settings.run.musicVolume);
+    GamepadRouter gamepads;
+    OptionFollower follower(session.frame().choices.options);
     DesktopKeys keys{session, display};
     FramePacer pacer(counterFrequency(), display.presentWaitsForDisplay());
     // The game draws straight into the display's memory (the window's own pixels where it can);
@@ -114,23 +79,20 @@ int main(int argc, char* argv[]) {
     int32_t framePitch = 0;
     session.drawScreenInto(display.framePixels(&framePitch), framePitch);
 
-    for (bool quit = false; !quit;) {
-        display.present(session.screen(), {&session});
+    for (const SessionFrame* frame = &session.frame();;) {
+        display.present(*frame->screen, {&session});
         // Input is read before the tick, so that a key shows on the very next frame.
-        bool focusLost = false;
-        quit = pumpEvents(keys, &focusLost, replaying ? nullptr : &gamepads);
-        if (focusLost) session.focusLost();
+        const bool closed = pumpEvents(keys, replaying ? nullptr : &gamepads);
         session.drawScreenInto(display.framePixels(&framePitch), framePitch);
-        session.step(counterNow());
-        quit = quit || session.finished() || session.quitAsked;
-        follower.follow(session, display, sound, playerSettings);
-        sound.playFrame(session.muted, session.pause.paused, session.program.events,
-                        session.music.cue);
-        if (!quit) sleepUntilCount(pacer.nextFrameStart(counterNow()));
+        frame = &session.step(counterNow());
+        follower.follow(frame->choices.options, display, sound, session);
+        if (frame->keep) settings.keep(frame->choices, std::cerr);
+        sound.playFrame(frame->muted, frame->paused, *frame->events, frame->music);
+        if (closed || frame->quit || frame->finished) break;
+        sleepUntilCount(pacer.nextFrameStart(counterNow()));
     }
 
     const bool recorded = session.finishRecordingFile();
-    session.options.fullScreen = display.fullScreen;
-    playerSettings.keep(lastingChoices(session, replaying), std::cerr);
-    return recorded && !(replaying && session.player.divergedAt != 0) ? 0 : 1;
+    settings.keep(session.frame().choices, std::cerr);
+    return recorded && session.frame().divergedAt == 0 ? 0 : 1;
 }

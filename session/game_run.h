@@ -26,7 +26,7 @@ public:
     GameRun(Game* game, Replay* recording);
 
     void tick(float deltaMs);
-    // The frame loop's key target (see pumpEvents).
+    // The game's own keys, as the session routes them; recorded when recording.
     void keyDown(int32_t scancode);
     void keyUp(int32_t scancode);
 

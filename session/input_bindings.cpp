@@ -1,13 +1,14 @@
 #include "session/input_bindings.h"
 
 #include "game/keys.h"
+#include "session/pad_button.h"
 
 InputBindings InputBindings::keyboardDefaults() {
     return {{scancodeLeft, scancodeRight, scancodeSpace, scancodeReturn, scancodeP}};
 }
 
 InputBindings InputBindings::padDefaults() {
-    return {{padButtonDpadLeft, padButtonDpadRight, padButtonA, padButtonStart, unbound}};
+    return {{padLeft, padRight, padA, padStart, unbound}};
 }
 
 bool InputBindings::actionOf(int32_t code, InputAction* action) const {

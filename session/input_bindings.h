@@ -1,7 +1,7 @@
 // InputBindings: which key (or pad button) each action is bound to, by the front end's number for
-// it (SDL's scancodes for keys, SDL's button numbers for pads), with the swap that keeps every
-// code bound to one action at most. An action may be unbound (unbound), as a pad's pause is by
-// default: the pad's start button pauses during play.
+// it (SDL's scancodes for keys, the pad's buttons as PadButton numbers them), with the swap that
+// keeps every code bound to one action at most. An action may be unbound (unbound), as a pad's
+// pause is by default: the pad's start button pauses during play.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +12,6 @@
 class InputBindings {
 public:
     static constexpr int32_t unbound = -1;
-    // SDL's numbers for the pad's buttons bound by default (SDL_GameControllerButton).
-    static constexpr int32_t padButtonA = 0;
-    static constexpr int32_t padButtonStart = 6;
-    static constexpr int32_t padButtonDpadLeft = 13;
-    static constexpr int32_t padButtonDpadRight = 14;
 
     int32_t codes[inputActionCount];
 

@@ -2,156 +2,228 @@
 
 namespace {
 
-constexpr MenuItem titleItems[] = {MenuItem::Start, MenuItem::Options, MenuItem::HighScores,
-                                   MenuItem::Quit};
-constexpr MenuItem pauseItems[] = {MenuItem::Resume, MenuItem::Options, MenuItem::QuitToTitle};
-constexpr MenuItem optionItems[] = {MenuItem::Difficulty,    MenuItem::Volume,
-                                    MenuItem::MusicVolume,   MenuItem::Mute,
-                                    MenuItem::FullScreen,    MenuItem::WholeNumberScaling,
-                                    MenuItem::SmoothScaling, MenuItem::FireWhileHeld,
-                                    MenuItem::Controls,      MenuItem::Back};
-constexpr MenuItem controlItems[] = {
-    MenuItem::KeyLeft,  MenuItem::KeyRight, MenuItem::KeyFire,       MenuItem::KeyStart,
-    MenuItem::KeyPause, MenuItem::PadLeft,  MenuItem::PadRight,      MenuItem::PadFire,
-    MenuItem::PadStart, MenuItem::PadPause, MenuItem::ResetControls, MenuItem::Back};
-constexpr MenuItem scoreItems[] = {MenuItem::Back};
+using Kind = MenuLine::Kind;
+using S = MenuScreen;
+using I = MenuItem;
 
-template <size_t n>
-constexpr size_t sizeOf(const MenuItem (&)[n]) {
+constexpr MenuLine action(I item, S screen, const char* label, MenuCommand command,
+                          MenuNeed needs = MenuNeed::Nothing) {
+    return {
+        item,  screen, label, Kind::Action, command, MenuSetting::None, S::None, InputAction::Left,
+        false, needs};
+}
+constexpr MenuLine submenu(I item, S screen, const char* label, S opens) {
+    return {item,
+            screen,
+            label,
+            Kind::Submenu,
+            MenuCommand::None,
+            MenuSetting::None,
+            opens,
+            InputAction::Left,
+            false,
+            MenuNeed::Nothing};
+}
+constexpr MenuLine setting(I item, const char* label, Kind kind, MenuSetting what,
+                           MenuNeed needs = MenuNeed::Nothing) {
+    return {item,    S::Options,        label, kind, MenuCommand::Change, what,
+            S::None, InputAction::Left, false, needs};
+}
+constexpr MenuLine binding(I item, const char* label, InputAction bound, bool pad) {
+    return {item,
+            S::Controls,
+            label,
+            Kind::Binding,
+            MenuCommand::AwaitBinding,
+            MenuSetting::None,
+            S::None,
+            bound,
+            pad,
+            pad ? MenuNeed::BindPadButtons : MenuNeed::Nothing};
+}
+constexpr MenuLine back(S screen) {
+    return {I::Back,
+            screen,
+            "back",
+            Kind::Back,
+            MenuCommand::None,
+            MenuSetting::None,
+            S::None,
+            InputAction::Left,
+            false,
+            MenuNeed::Nothing};
+}
+
+// Every line of every menu, each screen's in the order shown. The back lines share one item: a
+// screen has one at most.
+constexpr MenuLine lines[] = {
+    action(I::Start, S::Title, "start", MenuCommand::StartGame),
+    submenu(I::Options, S::Title, "options", S::Options),
+    submenu(I::HighScores, S::Title, "high scores", S::Scores),
+    action(I::Quit, S::Title, "quit", MenuCommand::Quit, MenuNeed::QuitProgram),
+
+    action(I::Resume, S::Pause, "resume", MenuCommand::Resume),
+    submenu(I::Options, S::Pause, "options", S::Options),
+    action(I::QuitToTitle, S::Pause, "quit to title", MenuCommand::QuitToTitle),
+
+    setting(I::Difficulty, "difficulty", Kind::Step, MenuSetting::Difficulty),
+    setting(I::Volume, "volume", Kind::Step, MenuSetting::Volume, MenuNeed::SetVolumes),
+    setting(I::MusicVolume, "music volume", Kind::Step, MenuSetting::MusicVolume,
+            MenuNeed::SetVolumes),
+    setting(I::Mute, "mute", Kind::Toggle, MenuSetting::Mute),
+    setting(I::FullScreen, "full screen", Kind::Toggle, MenuSetting::FullScreen,
+            MenuNeed::FullScreen),
+    setting(I::WholeNumberScaling, "whole-number scaling", Kind::Toggle,
+            MenuSetting::WholeNumberScaling, MenuNeed::ScaleWindow),
+    setting(I::SmoothScaling, "smooth scaling", Kind::Toggle, MenuSetting::SmoothScaling,
+            MenuNeed::ScaleWindow),
+    setting(I::FireWhileHeld, "fire while held", Kind::Toggle, MenuSetting::FireWhileHeld),
+    submenu(I::Controls, S::Options, "controls", S::Controls),
+    back(S::Options),
+
+    binding(I::KeyLeft, "key left", InputAction::Left, false),
+    binding(I::KeyRight, "key right", InputAction::Right, false),
+    binding(I::KeyFire, "key fire", InputAction::Fire, false),
+    binding(I::KeyStart, "key start", InputAction::Start, false),
+    binding(I::KeyPause, "key pause", InputAction::Pause, false),
+    binding(I::PadLeft, "pad left", InputAction::Left, true),
+    binding(I::PadRight, "pad right", InputAction::Right, true),
+    binding(I::PadFire, "pad fire", InputAction::Fire, true),
+    binding(I::PadStart, "pad start", InputAction::Start, true),
+    binding(I::PadPause, "pad pause", InputAction::Pause, true),
+    action(I::ResetControls, S::Controls, "reset to defaults", MenuCommand::ResetControls),
+    back(S::Controls),
+
+    back(S::Scores),
+};
+constexpr size_t lineCount = sizeof lines / sizeof lines[0];
+
+constexpr size_t linesOn(S screen) {
+    size_t n = 0;
+    for (const MenuLine& line : lines) n += line.screen == screen ? 1 : 0;
     return n;
 }
-
-static_assert(sizeOf(controlItems) <= MenuModel::maxItems, "a screen holds at most maxItems");
-
-bool hasValue(MenuItem item) {
-    switch (item) {
-        case MenuItem::Difficulty:
-        case MenuItem::Volume:
-        case MenuItem::MusicVolume:
-        case MenuItem::Mute:
-        case MenuItem::FullScreen:
-        case MenuItem::WholeNumberScaling:
-        case MenuItem::SmoothScaling:
-        case MenuItem::FireWhileHeld:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool isBinding(MenuItem item) {
-    return item >= MenuItem::KeyLeft && item <= MenuItem::PadPause;
-}
+static_assert(linesOn(S::Title) <= MenuModel::maxItems &&
+                  linesOn(S::Pause) <= MenuModel::maxItems &&
+                  linesOn(S::Options) <= MenuModel::maxItems &&
+                  linesOn(S::Controls) <= MenuModel::maxItems &&
+                  linesOn(S::Scores) <= MenuModel::maxItems,
+              "a screen holds at most maxItems");
 
 }  // namespace
 
-MenuModel::MenuModel() : stack{}, chosenLine{}, depth(0), awaitingBinding(false) {}
+const MenuLine* menuLines(size_t* count) {
+    *count = lineCount;
+    return lines;
+}
+
+const MenuLine& menuLineOf(MenuItem item) {
+    for (const MenuLine& line : lines) {
+        if (line.item == item) return line;
+    }
+    return lines[lineCount - 1];
+}
+
+MenuModel::MenuModel()
+    : capabilities(FrontEndCapabilities::all()),
+      stack_{},
+      chosenLine_{},
+      depth_(0),
+      awaitingBinding_(false) {}
+
+bool MenuModel::shows(const MenuLine& line) const {
+    switch (line.needs) {
+        case MenuNeed::Nothing:
+            return true;
+        case MenuNeed::QuitProgram:
+            return capabilities.quitProgram;
+        case MenuNeed::FullScreen:
+            return capabilities.fullScreen;
+        case MenuNeed::ScaleWindow:
+            return capabilities.scaleWindow;
+        case MenuNeed::SetVolumes:
+            return capabilities.setVolumes;
+        case MenuNeed::BindPadButtons:
+            return capabilities.bindPadButtons;
+    }
+    return false;
+}
+
+size_t MenuModel::count(MenuScreen screen) const {
+    size_t n = 0;
+    for (const MenuLine& line : lines) {
+        if (line.screen == screen && shows(line)) ++n;
+    }
+    return n;
+}
+
+const MenuLine& MenuModel::lineAt(MenuScreen screen, size_t at) const {
+    for (const MenuLine& line : lines) {
+        if (line.screen != screen || !shows(line)) continue;
+        if (at == 0) return line;
+        --at;
+    }
+    return lines[lineCount - 1];
+}
 
 void MenuModel::open(MenuScreen root) {
-    depth = 0;
-    awaitingBinding = false;
+    depth_ = 0;
+    awaitingBinding_ = false;
     push(root);
 }
 
 void MenuModel::close() {
-    depth = 0;
-    awaitingBinding = false;
-}
-
-const MenuItem* MenuModel::items(MenuScreen screen) {
-    switch (screen) {
-        case MenuScreen::Title:
-            return titleItems;
-        case MenuScreen::Pause:
-            return pauseItems;
-        case MenuScreen::Options:
-            return optionItems;
-        case MenuScreen::Controls:
-            return controlItems;
-        case MenuScreen::Scores:
-        case MenuScreen::None:
-            break;
-    }
-    return scoreItems;
-}
-
-size_t MenuModel::count(MenuScreen screen) {
-    switch (screen) {
-        case MenuScreen::Title:
-            return sizeOf(titleItems);
-        case MenuScreen::Pause:
-            return sizeOf(pauseItems);
-        case MenuScreen::Options:
-            return sizeOf(optionItems);
-        case MenuScreen::Controls:
-            return sizeOf(controlItems);
-        case MenuScreen::Scores:
-            return sizeOf(scoreItems);
-        case MenuScreen::None:
-            break;
-    }
-    return 0;
+    depth_ = 0;
+    awaitingBinding_ = false;
 }
 
 void MenuModel::push(MenuScreen screen) {
-    if (depth == maxDepth) return;
-    stack[depth] = screen;
-    chosenLine[depth] = 0;
-    ++depth;
+    if (depth_ == maxDepth) return;
+    stack_[depth_] = screen;
+    chosenLine_[depth_] = 0;
+    ++depth_;
 }
 
 MenuChoice MenuModel::press(MenuKey key) {
-    MenuChoice none{MenuCommand::None, MenuItem::Back, 0};
-    if (depth == 0 || awaitingBinding) return none;
-    const size_t lines = count(screen());
-    size_t& line = chosenLine[depth - 1];
-    const MenuItem item = items(screen())[line];
+    const MenuChoice none{MenuCommand::None, MenuItem::Back, 0};
+    if (depth_ == 0 || awaitingBinding_) return none;
+    const size_t shown = count(screen());
+    if (shown == 0) return none;
+    size_t& at = chosenLine_[depth_ - 1];
+    const MenuLine& line = lineAt(screen(), at);
+    const bool valued = line.kind == Kind::Toggle || line.kind == Kind::Step;
     switch (key) {
         case MenuKey::Up:
-            line = (line + lines - 1) % lines;
+            at = (at + shown - 1) % shown;
             return none;
         case MenuKey::Down:
-            line = (line + 1) % lines;
+            at = (at + 1) % shown;
             return none;
         case MenuKey::Left:
         case MenuKey::Right:
-            if (!hasValue(item)) return none;
-            return {MenuCommand::Change, item, key == MenuKey::Left ? -1 : 1};
+            if (!valued) return none;
+            return {MenuCommand::Change, line.item, key == MenuKey::Left ? -1 : 1};
         case MenuKey::Back:
-            if (depth > 1) --depth;
+            if (depth_ > 1) --depth_;
             return none;
         case MenuKey::Choose:
             break;
     }
-    if (hasValue(item)) return {MenuCommand::Change, item, 1};
-    if (isBinding(item)) {
-        awaitingBinding = true;
-        return {MenuCommand::AwaitBinding, item, 0};
-    }
-    switch (item) {
-        case MenuItem::Start:
-            return {MenuCommand::StartGame, item, 0};
-        case MenuItem::Quit:
-            return {MenuCommand::Quit, item, 0};
-        case MenuItem::Resume:
-            return {MenuCommand::Resume, item, 0};
-        case MenuItem::QuitToTitle:
-            return {MenuCommand::QuitToTitle, item, 0};
-        case MenuItem::ResetControls:
-            return {MenuCommand::ResetControls, item, 0};
-        case MenuItem::Options:
-            push(MenuScreen::Options);
+    switch (line.kind) {
+        case Kind::Action:
+            return {line.command, line.item, 0};
+        case Kind::Toggle:
+        case Kind::Step:
+            return {MenuCommand::Change, line.item, 1};
+        case Kind::Binding:
+            awaitingBinding_ = true;
+            return {MenuCommand::AwaitBinding, line.item, 0};
+        case Kind::Submenu:
+            push(line.opens);
             return none;
-        case MenuItem::HighScores:
-            push(MenuScreen::Scores);
-            return none;
-        case MenuItem::Controls:
-            push(MenuScreen::Controls);
-            return none;
-        case MenuItem::Back:
-            if (depth > 1) --depth;
-            return none;
-        default:
+        case Kind::Back:
+            if (depth_ > 1) --depth_;
             return none;
     }
+    return none;
 }

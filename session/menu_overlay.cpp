@@ -21,9 +21,12 @@ const char* headingOf(MenuScreen screen) {
             return "controls";
         case MenuScreen::Scores:
             return "high scores";
-        default:
-            return "";
+        case MenuScreen::None:
+        case MenuScreen::Title:
+        case MenuScreen::Pause:
+            break;
     }
+    return "";
 }
 
 const char* helpOf(MenuScreen screen, bool awaiting) {
@@ -33,9 +36,13 @@ const char* helpOf(MenuScreen screen, bool awaiting) {
             return "up/down choose   left/right change   escape back";
         case MenuScreen::Controls:
             return "up/down choose   return rebinds   escape back";
-        default:
-            return "escape back";
+        case MenuScreen::None:
+        case MenuScreen::Title:
+        case MenuScreen::Pause:
+        case MenuScreen::Scores:
+            break;
     }
+    return "escape back";
 }
 
 // The scores screen's table: the saved rows, or one line saying there are none.
@@ -64,112 +71,101 @@ void MenuOverlay::describeKeys(char* text, size_t capacity) const {
                   nameOf(keys.codeOf(InputAction::Pause), false, pause, sizeof pause));
 }
 
-void MenuOverlay::describe(MenuItem item, char* text, size_t capacity) const {
+void MenuOverlay::describe(const MenuLine& line, char* text, size_t capacity) const {
     const PlayerOptions* options = values.options;
     char name[32];
-    const auto binding = [&](const char* label, InputAction action, bool pad) {
-        const InputBindings& bindings = pad ? options->pad : options->keys;
-        std::snprintf(text, capacity, "%s: %s", label,
-                      nameOf(bindings.codeOf(action), pad, name, sizeof name));
-    };
-    switch (item) {
-        case MenuItem::Start:
-            std::snprintf(text, capacity, "start");
+    switch (line.kind) {
+        case MenuLine::Kind::Action:
+        case MenuLine::Kind::Submenu:
+        case MenuLine::Kind::Back:
+            std::snprintf(text, capacity, "%s", line.label);
             return;
-        case MenuItem::Options:
-            std::snprintf(text, capacity, "options");
+        case MenuLine::Kind::Binding: {
+            const InputBindings& bindings = line.pad ? options->pad : options->keys;
+            std::snprintf(text, capacity, "%s: %s", line.label,
+                          nameOf(bindings.codeOf(line.action), line.pad, name, sizeof name));
             return;
-        case MenuItem::HighScores:
-            std::snprintf(text, capacity, "high scores");
+        }
+        case MenuLine::Kind::Toggle:
+        case MenuLine::Kind::Step:
+            break;
+    }
+    switch (line.setting) {
+        case MenuSetting::None:
+            std::snprintf(text, capacity, "%s", line.label);
             return;
-        case MenuItem::Quit:
-            std::snprintf(text, capacity, "quit");
-            return;
-        case MenuItem::Resume:
-            std::snprintf(text, capacity, "resume");
-            return;
-        case MenuItem::QuitToTitle:
-            std::snprintf(text, capacity, "quit to title");
-            return;
-        case MenuItem::Difficulty:
-            std::snprintf(text, capacity, "difficulty: %s%s",
+        case MenuSetting::Difficulty:
+            std::snprintf(text, capacity, "%s: %s%s", line.label,
                           values.difficulty != nullptr ? *values.difficulty : "",
                           values.difficultyFixed != nullptr && *values.difficultyFixed
                               ? " (change it on the title)"
                               : "");
             return;
-        case MenuItem::Volume:
-            std::snprintf(text, capacity, "volume: %d", static_cast<int>(options->volume));
+        case MenuSetting::Volume:
+            std::snprintf(text, capacity, "%s: %d", line.label, static_cast<int>(options->volume));
             return;
-        case MenuItem::MusicVolume:
-            std::snprintf(text, capacity, "music volume: %d",
+        case MenuSetting::MusicVolume:
+            std::snprintf(text, capacity, "%s: %d", line.label,
                           static_cast<int>(options->musicVolume));
             return;
-        case MenuItem::Mute:
-            std::snprintf(text, capacity, "mute: %s", onOff(values.muted && *values.muted));
+        case MenuSetting::Mute:
+            std::snprintf(text, capacity, "%s: %s", line.label,
+                          onOff(values.muted != nullptr && *values.muted));
             return;
-        case MenuItem::FullScreen:
-            std::snprintf(text, capacity, "full screen: %s", onOff(options->fullScreen));
+        case MenuSetting::FullScreen:
+            std::snprintf(text, capacity, "%s: %s", line.label, onOff(options->fullScreen));
             return;
-        case MenuItem::WholeNumberScaling:
-            std::snprintf(text, capacity, "whole-number scaling: %s", onOff(options->integerScale));
+        case MenuSetting::WholeNumberScaling:
+            std::snprintf(text, capacity, "%s: %s", line.label, onOff(options->integerScale));
             return;
-        case MenuItem::SmoothScaling:
-            std::snprintf(text, capacity, "smooth scaling: %s", onOff(options->smooth));
+        case MenuSetting::SmoothScaling:
+            std::snprintf(text, capacity, "%s: %s", line.label, onOff(options->smooth));
             return;
-        case MenuItem::FireWhileHeld:
-            std::snprintf(text, capacity, "fire while held: %s", onOff(options->fireWhileHeld));
-            return;
-        case MenuItem::Controls:
-            std::snprintf(text, capacity, "controls");
-            return;
-        case MenuItem::KeyLeft:
-            return binding("key left", InputAction::Left, false);
-        case MenuItem::KeyRight:
-            return binding("key right", InputAction::Right, false);
-        case MenuItem::KeyFire:
-            return binding("key fire", InputAction::Fire, false);
-        case MenuItem::KeyStart:
-            return binding("key start", InputAction::Start, false);
-        case MenuItem::KeyPause:
-            return binding("key pause", InputAction::Pause, false);
-        case MenuItem::PadLeft:
-            return binding("pad left", InputAction::Left, true);
-        case MenuItem::PadRight:
-            return binding("pad right", InputAction::Right, true);
-        case MenuItem::PadFire:
-            return binding("pad fire", InputAction::Fire, true);
-        case MenuItem::PadStart:
-            return binding("pad start", InputAction::Start, true);
-        case MenuItem::PadPause:
-            return binding("pad pause", InputAction::Pause, true);
-        case MenuItem::ResetControls:
-            std::snprintf(text, capacity, "reset to defaults");
-            return;
-        case MenuItem::Back:
-            std::snprintf(text, capacity, "back");
+        case MenuSetting::FireWhileHeld:
+            std::snprintf(text, capacity, "%s: %s", line.label, onOff(options->fireWhileHeld));
             return;
     }
 }
 
 int32_t MenuOverlay::lineTop(MenuScreen screen, size_t line) {
-    const int32_t top = screen == MenuScreen::Title   ? titleMenuTop
-                        : screen == MenuScreen::Pause ? pauseMenuTop
-                                                      : listTop;
-    return top + lineHeight * static_cast<int32_t>(line);
+    const int32_t at = static_cast<int32_t>(line);
+    switch (screen) {
+        case MenuScreen::Title:
+            return titleMenuTop + bandLineHeight * at;
+        case MenuScreen::Pause:
+            return pauseMenuTop + bandLineHeight * at;
+        case MenuScreen::None:
+        case MenuScreen::Options:
+        case MenuScreen::Controls:
+        case MenuScreen::Scores:
+            break;
+    }
+    return listTop + lineHeight * at;
+}
+
+int32_t MenuOverlay::panelTop() {
+    return headingTop - panelMargin;
+}
+
+int32_t MenuOverlay::panelBottom(MenuScreen screen) const {
+    const int32_t lines = screen == MenuScreen::Scores ? maxScoreRows + 2
+                                                       : static_cast<int32_t>(model->count(screen));
+    return listTop + lineHeight * lines + helpBelowList + LargeText::glyphRows * textScale +
+           panelMargin;
 }
 
 void MenuOverlay::drawScores(int32_t top) {
     char line[lineCapacity];
     const ScoreKeeper* scores = values.scores;
     if (scores == nullptr || scores->table.entries.empty()) {
-        target.printCentred("no scores yet", top, textColour);
+        large.printCentred(target, "no scores yet", top, textColour, textScale);
         return;
     }
     for (size_t i = 0; i < scores->table.entries.size() && i < maxScoreRows; ++i) {
         describeScoreRow(line, sizeof line, i, scores->table.entries[i],
                          scores->table.entries[i].name.c_str(), false, nullptr);
-        target.printCentred(line, top + lineHeight * static_cast<int32_t>(i), textColour);
+        large.printCentred(target, line, top + lineHeight * static_cast<int32_t>(i), textColour,
+                           textScale);
     }
 }
 
@@ -183,12 +179,16 @@ void MenuOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t 
     target.pitch = pitch;
     const MenuScreen screen = model->screen();
     const bool listed = screen != MenuScreen::Title && screen != MenuScreen::Pause;
-    int32_t below = lineTop(screen, MenuModel::count(screen));
+    int32_t below = lineTop(screen, model->count(screen));
     if (listed) {
-        // A quarter of its brightness, so that the lines stand out over a busy frame.
+        // A quarter of its brightness, so that the lines stand out over a busy frame; the panel
+        // then hides whatever the screen below shows where the lines go.
         PauseOverlay::dim(pixels, width, height, pitch);
         PauseOverlay::dim(pixels, width, height, pitch);
-        target.printCentred(headingOf(screen), headingTop, textColour);
+        const int32_t top = panelTop(), bottom = panelBottom(screen);
+        target.fillRect(panelLeft, top, width - 1 - panelLeft, bottom, panelColour);
+        target.drawRect(panelLeft, top, width - 1 - panelLeft, bottom, panelEdgeColour);
+        large.printCentred(target, headingOf(screen), headingTop, textColour, textScale);
         if (screen == MenuScreen::Scores) {
             drawScores(listTop);
             below = listTop + lineHeight * (maxScoreRows + 1);
@@ -197,9 +197,8 @@ void MenuOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t 
     // Room for the mark around the text.
     char text[lineCapacity - 8];
     char line[lineCapacity];
-    const MenuItem* items = MenuModel::items(screen);
-    for (size_t i = 0; i < MenuModel::count(screen); ++i) {
-        describe(items[i], text, sizeof text);
+    for (size_t i = 0; i < model->count(screen); ++i) {
+        describe(model->lineAt(screen, i), text, sizeof text);
         const bool chosen = i == model->chosen();
         if (chosen) {
             std::snprintf(line, sizeof line, "* %s *", text);
@@ -207,12 +206,12 @@ void MenuOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t 
             std::snprintf(line, sizeof line, "%s", text);
         }
         const int32_t top = screen == MenuScreen::Scores ? below : lineTop(screen, i);
-        target.printCentred(line, top, chosen ? markColour : textColour);
+        large.printCentred(target, line, top, chosen ? markColour : textColour, textScale);
     }
     if (listed) {
-        target.printCentred(
-            helpOf(screen, model->awaitingBinding),
-            (screen == MenuScreen::Scores ? below + lineHeight : below) + helpBelowList,
-            textColour);
+        large.printCentred(
+            target, helpOf(screen, model->awaitingBinding()),
+            (screen == MenuScreen::Scores ? below + lineHeight : below) + helpBelowList, textColour,
+            textScale);
     }
 }

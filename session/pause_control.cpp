@@ -18,8 +18,12 @@ bool PauseControl::keyDown(int32_t scancode, ScreenPhase phase) {
     held = true;
     // A paused game stays on its play screen, as no press reaches it; resuming never depends on
     // the phase, so that a pause can always be left.
-    if (paused || phase == ScreenPhase::Play) paused = !paused;
+    toggle(phase);
     return true;
+}
+
+void PauseControl::toggle(ScreenPhase phase) {
+    if (paused || phase == ScreenPhase::Play) paused = !paused;
 }
 
 bool PauseControl::keyUp(int32_t scancode) {

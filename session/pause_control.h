@@ -27,6 +27,9 @@ public:
     // "Game Over" screens. Returns true when the press is kept from the game: the pause keys
     // always, which mean nothing to it, and every press while paused.
     bool keyDown(int32_t scancode, ScreenPhase phase);
+    // The pause's key pressed on the screen the game is on now: pauses during play, resumes
+    // whatever the screen.
+    void toggle(ScreenPhase phase);
     // Sees every key release before the game does. Returns true when the release is kept from the
     // game: the pause keys', and while paused Space's, as its release fires and a shot would be
     // heard in a paused game. Other releases go through, so that a direction let go while paused

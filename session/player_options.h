@@ -1,8 +1,8 @@
 // PlayerOptions: the choices the options and controls menus change whose effect lies with the
 // front end (the sound's volumes, the window) or with the session's routing of input (the
-// bindings, firing while fire is held). The front end sets them from the settings at the start,
-// reads them each frame to apply what changed and keeps them in the settings file. Muting and the
-// difficulty stay where they always were (Session::muted, the DifficultyMenu).
+// bindings, firing while fire is held). The front end gives them from its settings when it makes
+// the session, applies them as each SessionFrame has them and keeps them with the other lasting
+// choices (muting and the difficulty, which the session keeps itself).
 #pragma once
 
 #include <cstdint>

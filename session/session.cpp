@@ -18,194 +18,413 @@ Difficulty difficultyOfPace(float pace, Difficulty otherwise) {
     return otherwise;
 }
 
-// The menus' own keys besides the bound ones (SDL's numbers for the arrows up and down).
-constexpr int32_t scancodeUp = 82;
-constexpr int32_t scancodeDown = 81;
-
-// The menu key a press stands for: the arrows, Return and Escape, or the action it is bound to.
-bool menuKeyOf(int32_t key, const InputAction* action, MenuKey* menuKey) {
-    if (key == scancodeUp) {
-        *menuKey = MenuKey::Up;
-    } else if (key == scancodeDown) {
-        *menuKey = MenuKey::Down;
-    } else if (key == scancodeLeft || (action != nullptr && *action == InputAction::Left)) {
-        *menuKey = MenuKey::Left;
-    } else if (key == scancodeRight || (action != nullptr && *action == InputAction::Right)) {
-        *menuKey = MenuKey::Right;
-    } else if (key == scancodeReturn || (action != nullptr && (*action == InputAction::Start ||
-                                                               *action == InputAction::Fire))) {
-        *menuKey = MenuKey::Choose;
-    } else if (key == scancodeEscape) {
-        *menuKey = MenuKey::Back;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// The action a game key stands for, as a pad's keys come.
-bool actionOfGameKey(int32_t key, InputAction* action) {
-    for (InputAction candidate : allInputActions) {
-        if (gameScancodeOf(candidate) == key) {
-            *action = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
 size_t indexOf(InputAction action) {
     return static_cast<size_t>(action);
 }
 
+bool is(const InputAction* action, InputAction wanted) {
+    return action != nullptr && *action == wanted;
+}
+
+bool shipAliveInPlay(const Game& game) {
+    return game.started && game.player->lives() > 0 && !game.player->isDead();
+}
+
 }  // namespace
 
-Session::Session(Difficulty firstDifficulty, bool record, const Replay* shown, bool startMuted,
-                 int64_t counterFrequency)
-    : shown(shown),
-      program(shown != nullptr ? shown->seed : ProgramGame::defaultSeed,
-              difficultyPace(firstDifficulty), shown != nullptr ? shown->wavesEnabled : true),
-      run(&program.game, record && shown == nullptr ? &recording : nullptr),
-      clock(counterFrequency),
-      difficulty(&program.game, firstDifficulty),
-      player(shown),
-      muted(startMuted),
-      muteKeyHeld(false),
+Session::Session(const SessionSetup& setup)
+    : shownRecording(setup.shown),
+      capabilities(setup.capabilities),
+      program(shownRecording != nullptr ? shownRecording->seed : ProgramGame::defaultSeed,
+              difficultyPace(setup.difficulty),
+              shownRecording != nullptr ? shownRecording->wavesEnabled : true),
+      run(&program.game, setup.record && shownRecording == nullptr ? &recording : nullptr),
+      clock(setup.counterFrequency),
+      difficulty(&program.game, setup.difficulty),
+      playerName(setup.playerName),
+      replayPlayer(shownRecording),
+      muted(setup.muted),
       keySeen(false),
+      options(setup.options),
       quitAsked(false),
-      awaitingPad(false),
+      keepAsked(false),
+      optionsWereOpen(false),
       fireHeld(false),
-      pressTakenByMenu{},
-      difficultyShown(::difficultyName(firstDifficulty)) {
+      difficultyShown(::difficultyName(setup.difficulty)),
+      pressReached(notHeld) {
+    for (int8_t& hold : keyHolds) hold = notHeld;
+    for (int8_t& hold : padHolds) hold = notHeld;
+    menu.capabilities = capabilities;
     menuOverlay.model = &menu;
     menuOverlay.values.options = &options;
     menuOverlay.values.muted = &muted;
     menuOverlay.values.difficulty = &difficultyShown;
     menuOverlay.values.difficultyFixed = &program.game.started;
     menuOverlay.values.scores = &scores;
-    if (shown == nullptr) {
+    menuOverlay.values.keyName = setup.keyName;
+    menuOverlay.values.buttonName = setup.buttonName;
+    titleOverlay.version = setup.version;
+    recording.programVersion = setup.version;
+    if (shownRecording == nullptr) {
         menu.open(MenuScreen::Title);
     } else {
-        warnIfCutShort(*shown);
-        difficulty.choose(difficultyOfPace(shown->pace, firstDifficulty));
-        program.game.alienPace = shown->pace;
+        warnIfCutShort(*shownRecording);
+        chooseDifficulty(difficultyOfPace(shownRecording->pace, setup.difficulty));
+        program.game.alienPace = shownRecording->pace;
     }
     recording.seed = ProgramGame::defaultSeed;
     recording.pace = program.game.alienPace;
     recording.wavesEnabled = program.game.wavesEnabled;
+    fillFrame();
 }
 
-void Session::keyDown(int32_t scancode) {
-    if (menu.awaitingBinding) {
-        bindAwaited(scancode, false);
+void Session::openScores(const std::string& folder) {
+    scores.open(folder, shownRecording == nullptr);
+}
+
+std::string Session::scoresPath() const {
+    return scores.file != nullptr ? scores.file->path : std::string();
+}
+
+void Session::loadDemonstration() {
+    if (shownRecording == nullptr) attract.load();
+}
+
+SessionMode Session::mode() const {
+    if (shownRecording != nullptr) return pause.paused ? SessionMode::Paused : SessionMode::Replay;
+    if (run.frames == 0) return SessionMode::Starting;
+    if (attract.showing()) return SessionMode::Demonstration;
+    if (menu.depth() > 1) return SessionMode::Menu;
+    if (pause.paused) return SessionMode::Paused;
+    switch (phaseOf(program.game)) {
+        case ScreenPhase::Title:
+            return SessionMode::Title;
+        case ScreenPhase::Play:
+            return SessionMode::Play;
+        case ScreenPhase::GameOver:
+            return namingEntry() ? SessionMode::Naming : SessionMode::GameOver;
+    }
+    return SessionMode::Play;
+}
+
+void Session::input(const InputEvent& event) {
+    switch (event.kind) {
+        case InputEvent::Kind::KeyDown:
+            press(false, event.code, event.repeat);
+            break;
+        case InputEvent::Kind::KeyUp:
+            release(false, event.code);
+            break;
+        case InputEvent::Kind::PadDown:
+            press(true, event.code, false);
+            break;
+        case InputEvent::Kind::PadUp:
+            release(true, event.code);
+            break;
+        case InputEvent::Kind::FocusLost:
+            focusLost();
+            break;
+        case InputEvent::Kind::FullScreenSet:
+            options.fullScreen = event.code != 0;
+            break;
+    }
+    // A key that ended the demonstration let its game go: the frame shows the title's again.
+    frame_.screen = &screen();
+    frame_.quit = quitAsked;
+}
+
+int8_t* Session::holdOf(bool pad, int32_t code) {
+    if (code < 0) return nullptr;
+    if (pad) return code < padInputLimit ? &padHolds[code] : nullptr;
+    return code < keyLimit ? &keyHolds[code] : nullptr;
+}
+
+bool Session::actionOf(bool pad, int32_t code, InputAction* action) const {
+    if (pad && (code == padStickLeft || code == padStickRight)) {
+        *action = code == padStickLeft ? InputAction::Left : InputAction::Right;
+        return true;
+    }
+    return (pad ? options.pad : options.keys).actionOf(code, action);
+}
+
+bool Session::heldByAnother(InputAction action) const {
+    const int8_t wanted = static_cast<int8_t>(indexOf(action));
+    for (int8_t hold : keyHolds) {
+        if (hold == wanted) return true;
+    }
+    for (int8_t hold : padHolds) {
+        if (hold == wanted) return true;
+    }
+    return false;
+}
+
+void Session::press(bool pad, int32_t code, bool repeat) {
+    int8_t* hold = holdOf(pad, code);
+    repeat = repeat || (hold != nullptr && *hold != notHeld);
+    if (menu.awaitingBinding()) {
+        if (repeat) return;
+        bindAwaited(code, pad);
+        // The key's release comes next and goes nowhere: a new fire key must not fire.
+        if (hold != nullptr) *hold = heldNothing;
         return;
     }
+    InputAction bound;
+    const InputAction* action = actionOf(pad, code, &bound) ? &bound : nullptr;
+    const SessionMode now = mode();
     // While a name is typed, M is a letter of it.
-    if (scancode == scancodeM && !muteKeyHeld && !namingEntry()) {
-        muteKeyHeld = true;
+    if (!pad && code == scancodeM && !repeat && now != SessionMode::Naming) {
         muted = !muted;
     }
-    InputAction action;
-    const bool bound = options.keys.actionOf(scancode, &action);
-    const bool pauseKey = scancode == scancodePause || (bound && action == InputAction::Pause);
-    if (shown != nullptr) {
-        if (pauseKey) {
-            pause.keyDown(scancode == scancodePause ? scancodePause : scancodeP, ScreenPhase::Play);
+    if (repeat) {
+        // Escape held down quits where a press of it would, once the name it kept is no longer
+        // asked for.
+        const bool escapeQuits = now == SessionMode::Title || now == SessionMode::Play ||
+                                 now == SessionMode::GameOver || now == SessionMode::Paused ||
+                                 now == SessionMode::Replay;
+        if (!pad && code == scancodeEscape && escapeQuits) askQuit();
+        // A held key's repeats reach only the game in play, as they always have; its release
+        // then goes to the game too.
+        if (now == SessionMode::Play && action != nullptr && *action != InputAction::Pause) {
+            actionDown(*action);
+            if (hold != nullptr) *hold = static_cast<int8_t>(indexOf(*action));
         }
         return;
     }
-    keySeen = true;
-    // Before the first tick the game is not yet set up to take keys.
-    if (run.frames == 0) return;
-    if (endsDemonstration(scancode, bound ? &action : nullptr) || nameKeyDown(scancode)) return;
-    if (scancode == scancodePause) {
-        pause.keyDown(scancodePause, phaseOf(program.game));
-        followPause();
-        return;
+    pressReached = heldNothing;
+    switch (now) {
+        case SessionMode::Starting:
+            // Before the first tick the game is not yet set up to take keys.
+            keySeen = true;
+            if (!pad && code == scancodeEscape) askQuit();
+            break;
+        case SessionMode::Replay:
+            if (!pad && code == scancodeEscape) askQuit();
+            if ((!pad && code == scancodePause) || is(action, InputAction::Pause)) togglePause();
+            break;
+        case SessionMode::Demonstration: {
+            keySeen = true;
+            attract.stop();
+            // Any key ends the demonstration; the start's key goes on to the title menu, on its
+            // first line, and so starts a game at once.
+            const bool start = is(action, InputAction::Start) || (!pad && code == scancodeReturn);
+            if (start) {
+                menu.open(MenuScreen::Title);
+                carryOut(menu.press(MenuKey::Choose));
+            }
+            break;
+        }
+        case SessionMode::Naming:
+            keySeen = true;
+            pressName(nameKeyOf(pad, code, action));
+            break;
+        case SessionMode::Title:
+        case SessionMode::Menu:
+        case SessionMode::Paused:
+            keySeen = true;
+            if (shownRecording != nullptr) {
+                if ((!pad && code == scancodePause) || is(action, InputAction::Pause)) {
+                    togglePause();
+                }
+                if (!pad && code == scancodeEscape) askQuit();
+                break;
+            }
+            pressInMenu(pad, code, action, now);
+            break;
+        case SessionMode::Play:
+        case SessionMode::GameOver:
+            keySeen = true;
+            pressInPlay(pad, code, action, now);
+            break;
     }
-    if (difficulty.keyDown(scancode)) return;
-    if (routeToMenu(scancode, bound ? &action : nullptr)) return;
-    if (bound) actionDown(action);
+    if (hold != nullptr) *hold = pressReached;
 }
 
-bool Session::endsDemonstration(int32_t key, const InputAction* action) {
-    if (!attract.showing()) return false;
-    attract.stop();
-    // Any key ends the demonstration; the start's key goes on to the title menu, on its first
-    // line, and so starts a game at once.
-    if (key != scancodeReturn && (action == nullptr || *action != InputAction::Start)) return true;
-    menu.open(MenuScreen::Title);
+void Session::release(bool pad, int32_t code) {
+    int8_t* hold = holdOf(pad, code);
+    const int8_t was = hold != nullptr ? *hold : notHeld;
+    if (hold != nullptr) *hold = notHeld;
+    InputAction action;
+    if (was == heldNothing) return;
+    if (was != notHeld) {
+        action = allInputActions[static_cast<size_t>(was)];
+    } else if (pad || code == scancodePause || !actionOf(pad, code, &action)) {
+        // A key whose press this session never saw (held across a loss of the focus) is let go
+        // as what it is bound to, so that no ship runs on.
+        return;
+    }
+    if (heldByAnother(action)) return;
+    actionUp(action);
+}
+
+bool Session::menuKeyOf(bool pad, int32_t code, const InputAction* action, MenuKey* key) const {
+    if (!pad) {
+        // Return and Escape keep their meaning whatever the bindings, and so do the arrows.
+        switch (code) {
+            case scancodeReturn:
+                *key = MenuKey::Choose;
+                return true;
+            case scancodeEscape:
+                *key = MenuKey::Back;
+                return true;
+            case scancodeUp:
+                *key = MenuKey::Up;
+                return true;
+            case scancodeDown:
+                *key = MenuKey::Down;
+                return true;
+            case scancodeLeft:
+                *key = MenuKey::Left;
+                return true;
+            case scancodeRight:
+                *key = MenuKey::Right;
+                return true;
+            default:
+                break;
+        }
+    } else {
+        switch (code) {
+            case padA:
+                *key = MenuKey::Choose;
+                return true;
+            case padB:
+                *key = MenuKey::Back;
+                return true;
+            case padUp:
+            case padStickUp:
+                *key = MenuKey::Up;
+                return true;
+            case padDown:
+            case padStickDown:
+                *key = MenuKey::Down;
+                return true;
+            case padLeft:
+            case padStickLeft:
+                *key = MenuKey::Left;
+                return true;
+            case padRight:
+            case padStickRight:
+                *key = MenuKey::Right;
+                return true;
+            default:
+                break;
+        }
+    }
+    if (action == nullptr) return false;
+    switch (*action) {
+        case InputAction::Left:
+            *key = MenuKey::Left;
+            return true;
+        case InputAction::Right:
+            *key = MenuKey::Right;
+            return true;
+        case InputAction::Fire:
+        case InputAction::Start:
+            *key = MenuKey::Choose;
+            return true;
+        case InputAction::Pause:
+            break;
+    }
     return false;
+}
+
+int32_t Session::nameKeyOf(bool pad, int32_t code, const InputAction* action) const {
+    if (!pad) return code;
+    switch (code) {
+        case padUp:
+        case padStickUp:
+            return scancodeUp;
+        case padDown:
+        case padStickDown:
+            return scancodeDown;
+        case padB:
+            return scancodeEscape;
+        default:
+            break;
+    }
+    if (action == nullptr) return 0;
+    switch (*action) {
+        case InputAction::Left:
+            return scancodeLeft;
+        case InputAction::Right:
+            return scancodeRight;
+        case InputAction::Fire:
+            return scancodeSpace;
+        case InputAction::Start:
+            return scancodeReturn;
+        case InputAction::Pause:
+            break;
+    }
+    return 0;
+}
+
+void Session::pressInMenu(bool pad, int32_t code, const InputAction* action, SessionMode now) {
+    const bool paused = menu.root() == MenuScreen::Pause;
+    // The pause's own keys, and a pad's start, resume from any of the pause's menus.
+    if (paused && ((!pad && code == scancodePause) || is(action, InputAction::Pause) ||
+                   (pad && is(action, InputAction::Start)))) {
+        togglePause();
+        return;
+    }
+    const bool atRoot = now != SessionMode::Menu;
+    if ((!pad && code == scancodeEscape && atRoot) ||
+        (pad && code == padBack && menu.root() == MenuScreen::Title)) {
+        askQuit();
+        return;
+    }
+    if (!pad && menu.root() == MenuScreen::Title && difficulty.keyDown(code)) {
+        difficultyShown = difficultyName();
+        return;
+    }
+    MenuKey key;
+    if (menuKeyOf(pad, code, action, &key)) carryOut(menu.press(key));
+}
+
+void Session::pressInPlay(bool pad, int32_t code, const InputAction* action, SessionMode now) {
+    if (!pad && code == scancodeEscape) {
+        askQuit();
+        return;
+    }
+    // A pad's start pauses where pausing means something to the player, the ship alive in
+    // play; everywhere else it is start, which brings the ship back and restarts.
+    const bool pausePress =
+        (!pad && code == scancodePause) || is(action, InputAction::Pause) ||
+        (pad && is(action, InputAction::Start) && shipAliveInPlay(program.game));
+    if (pausePress) {
+        if (now == SessionMode::Play) togglePause();
+        return;
+    }
+    if (action != nullptr) actionDown(*action);
+}
+
+void Session::pressName(int32_t key) {
+    // The keys that name the entry never reach the game, nor its recording.
+    if (nameEntry.keyDown(key) == NameEntry::Outcome::Confirmed) {
+        scores.rename(nameEntry.name);
+        playerName = nameEntry.name;
+        nameEntered = nameEntry.name;
+        keepAsked = true;
+    }
+}
+
+void Session::togglePause() {
+    pause.toggle(shownRecording != nullptr ? ScreenPhase::Play : phaseOf(program.game));
+    if (shownRecording == nullptr) followPause();
+}
+
+void Session::askQuit() {
+    if (capabilities.quitProgram) quitAsked = true;
 }
 
 bool Session::namingEntry() const {
     return nameEntry.active && phaseOf(program.game) == ScreenPhase::GameOver;
 }
 
-bool Session::nameKeyDown(int32_t scancode) {
-    if (!namingEntry()) return false;
-    // The keys that name the entry never reach the game, nor its recording.
-    if (nameEntry.keyDown(scancode) == NameEntry::Outcome::Confirmed) {
-        scores.rename(nameEntry.name);
-        playerName = nameEntry.name;
-        nameEntered = nameEntry.name;
-    }
-    return true;
-}
-
-bool Session::takesEscape() const {
-    return attract.showing() || namingEntry();
-}
-
 const Canvas& Session::screen() const {
     return attract.showing() ? attract.program->screen : program.screen;
 }
 
-void Session::keyUp(int32_t scancode) {
-    if (scancode == scancodeM) muteKeyHeld = false;
-    if (scancode == scancodePause) {
-        pause.keyUp(scancodePause);
-        return;
-    }
-    InputAction action;
-    if (options.keys.actionOf(scancode, &action)) actionUp(action);
-}
-
-void Session::padKeyDown(int32_t gameKey) {
-    if (menu.awaitingBinding) return;
-    InputAction action;
-    const bool bound = actionOfGameKey(gameKey, &action);
-    if (shown != nullptr) {
-        if (bound && action == InputAction::Pause) pause.keyDown(scancodeP, ScreenPhase::Play);
-        return;
-    }
-    keySeen = true;
-    if (run.frames == 0) return;
-    if (endsDemonstration(gameKey, bound ? &action : nullptr) || nameKeyDown(gameKey)) return;
-    if (routeToMenu(gameKey, bound ? &action : nullptr)) return;
-    if (bound) actionDown(action);
-}
-
-void Session::padKeyUp(int32_t gameKey) {
-    InputAction action;
-    if (actionOfGameKey(gameKey, &action)) actionUp(action);
-}
-
-bool Session::padButtonDown(int32_t button) {
-    if (!menu.awaitingBinding || !awaitingPad) return false;
-    bindAwaited(button, true);
-    return true;
-}
-
-bool Session::escapeGoesBack() const {
-    return menu.awaitingBinding || menu.depth > 1 || takesEscape();
-}
-
 void Session::actionDown(InputAction action) {
     const int32_t key = gameScancodeOf(action);
-    const bool kept = pause.keyDown(key, phaseOf(program.game));
-    followPause();
-    if (kept) return;
     if (action == InputAction::Fire) fireHeld = true;
     // A game lost on the last tick is over before any tick has shown "Game Over": a Return now
     // restarts it at once, so its score is kept first, or no tick would see it end.
@@ -213,6 +432,7 @@ void Session::actionDown(InputAction action) {
         run.shown != ScreenPhase::GameOver) {
         keepScore(false);
     }
+    pressReached = static_cast<int8_t>(indexOf(action));
     run.keyDown(key);
 }
 
@@ -220,24 +440,8 @@ void Session::actionUp(InputAction action) {
     const int32_t key = gameScancodeOf(action);
     if (action == InputAction::Fire) fireHeld = false;
     const bool keptFromGame = pause.keyUp(key);
-    bool& taken = pressTakenByMenu[indexOf(action)];
-    const bool takenByMenu = taken;
-    taken = false;
-    if (shown != nullptr || run.frames == 0 || keptFromGame || takenByMenu || nameEntry.active) {
-        return;
-    }
+    if (shownRecording != nullptr || run.frames == 0 || keptFromGame || nameEntry.active) return;
     run.keyUp(key);
-}
-
-bool Session::routeToMenu(int32_t key, const InputAction* action) {
-    if (!menu.isOpen()) return false;
-    // The pause's own key resumes from any of the pause's menus.
-    if (action != nullptr && *action == InputAction::Pause) return false;
-    if (action != nullptr && *action == InputAction::Fire)
-        pressTakenByMenu[indexOf(*action)] = true;
-    MenuKey menuKey;
-    if (menuKeyOf(key, action, &menuKey)) carryOut(menu.press(menuKey));
-    return true;
 }
 
 void Session::carryOut(const MenuChoice& choice) {
@@ -246,10 +450,11 @@ void Session::carryOut(const MenuChoice& choice) {
             break;
         case MenuCommand::StartGame:
             menu.close();
+            pressReached = static_cast<int8_t>(indexOf(InputAction::Start));
             run.keyDown(scancodeReturn);
             break;
         case MenuCommand::Quit:
-            quitAsked = true;
+            askQuit();
             break;
         case MenuCommand::Resume:
             pause.paused = false;
@@ -262,10 +467,9 @@ void Session::carryOut(const MenuChoice& choice) {
             menu.open(MenuScreen::Title);
             break;
         case MenuCommand::Change:
-            changeOption(choice.item, choice.direction);
+            changeSetting(menuLineOf(choice.item).setting, choice.direction);
             break;
         case MenuCommand::AwaitBinding:
-            awaitingPad = choice.item >= MenuItem::PadLeft;
             break;
         case MenuCommand::ResetControls:
             options.keys = InputBindings::keyboardDefaults();
@@ -274,46 +478,51 @@ void Session::carryOut(const MenuChoice& choice) {
     }
 }
 
-void Session::changeOption(MenuItem item, int direction) {
+void Session::changeSetting(MenuSetting setting, int direction) {
     const auto stepVolume = [direction](int32_t& volume) {
         volume += direction * PlayerOptions::volumeStep;
         if (volume < 0) volume = 0;
         if (volume > PlayerOptions::volumeLimit) volume = PlayerOptions::volumeLimit;
     };
-    switch (item) {
-        case MenuItem::Difficulty: {
+    switch (setting) {
+        case MenuSetting::None:
+            break;
+        case MenuSetting::Difficulty: {
             // A game under way keeps the pace it started at, as its recording does.
             if (program.game.started) break;
             size_t at = 0;
             while (at < difficultyCount && allDifficulties[at] != difficulty.chosen) ++at;
             const size_t next = (at + difficultyCount + (direction < 0 ? -1 : 1)) % difficultyCount;
-            difficulty.choose(allDifficulties[next]);
+            chooseDifficulty(allDifficulties[next]);
             break;
         }
-        case MenuItem::Volume:
+        case MenuSetting::Volume:
             stepVolume(options.volume);
             break;
-        case MenuItem::MusicVolume:
+        case MenuSetting::MusicVolume:
             stepVolume(options.musicVolume);
             break;
-        case MenuItem::Mute:
+        case MenuSetting::Mute:
             muted = !muted;
             break;
-        case MenuItem::FullScreen:
+        case MenuSetting::FullScreen:
             options.fullScreen = !options.fullScreen;
             break;
-        case MenuItem::WholeNumberScaling:
+        case MenuSetting::WholeNumberScaling:
             options.integerScale = !options.integerScale;
             break;
-        case MenuItem::SmoothScaling:
+        case MenuSetting::SmoothScaling:
             options.smooth = !options.smooth;
             break;
-        case MenuItem::FireWhileHeld:
+        case MenuSetting::FireWhileHeld:
             options.fireWhileHeld = !options.fireWhileHeld;
             break;
-        default:
-            break;
     }
+}
+
+void Session::chooseDifficulty(Difficulty chosen) {
+    difficulty.choose(chosen);
+    difficultyShown = difficultyName();
 }
 
 void Session::bindAwaited(int32_t code, bool pad) {
@@ -321,24 +530,20 @@ void Session::bindAwaited(int32_t code, bool pad) {
         menu.finishBinding();
         return;
     }
-    // A key the program keeps for itself is not taken: the line goes on waiting.
-    if (pad != awaitingPad || (!pad && InputBindings::isReservedKey(code))) return;
-    static constexpr InputAction lineActions[] = {InputAction::Left, InputAction::Right,
-                                                  InputAction::Fire, InputAction::Start,
-                                                  InputAction::Pause};
-    const MenuItem item = menu.chosenItem();
-    const size_t line = static_cast<size_t>(item) -
-                        static_cast<size_t>(pad ? MenuItem::PadLeft : MenuItem::KeyLeft);
-    const InputAction action = lineActions[line];
-    (pad ? options.pad : options.keys).bind(action, code);
-    // The key's release comes next, to the action it now stands for: fire's must not fire.
-    if (action == InputAction::Fire) pressTakenByMenu[indexOf(action)] = true;
+    const MenuLine& line = menuLineOf(menu.chosenItem());
+    // A code of the other kind is ignored, and so are the stick's directions, no button, and a
+    // key the program keeps for itself: the line goes on waiting.
+    if (pad != line.pad || (pad && code >= padButtonLimit) ||
+        (!pad && InputBindings::isReservedKey(code))) {
+        return;
+    }
+    (pad ? options.pad : options.keys).bind(line.action, code);
     menu.finishBinding();
 }
 
 void Session::followPause() {
     if (pause.paused && !menu.isOpen()) menu.open(MenuScreen::Pause);
-    if (!pause.paused && menu.isOpen() && menu.stack[0] == MenuScreen::Pause) menu.close();
+    if (!pause.paused && menu.isOpen() && menu.root() == MenuScreen::Pause) menu.close();
 }
 
 void Session::fireAgainWhileHeld() {
@@ -352,38 +557,61 @@ void Session::fireAgainWhileHeld() {
 }
 
 void Session::focusLost() {
-    if (shown != nullptr) return;
+    // The keys let go elsewhere are never seen let go: each counts as fresh when pressed again.
+    for (int8_t& hold : keyHolds) hold = notHeld;
+    if (shownRecording != nullptr) return;
     pause.focusLost(phaseOf(program.game));
     followPause();
 }
 
-void Session::step(int64_t now) {
+const SessionFrame& Session::step(int64_t now) {
     const uint64_t ticksBefore = run.frames;
     // The queue is drained by the front end after the step; only this step's events are new.
     const int32_t eventsBefore = program.events.count;
-    if (shown != nullptr) {
-        if (pause.paused || player.finished()) return;
-        player.step(run);
-        if (player.divergedAt == player.nextFrame) {
-            std::fprintf(stderr, "Replay diverged at frame %zu\n", player.nextFrame);
-        }
-    } else if (phaseOf(program.game) == ScreenPhase::Title && run.frames > 0) {
-        // The title's game stands still while the demonstration plays, as if paused.
-        const int64_t elapsed = clock.started ? now - clock.previousStart : 0;
-        const bool wasShowing = attract.showing();
-        // Only the title menu's own screen counts as idle: not the options or the table.
-        attract.step(elapsed, clock.frequency, !keySeen && menu.depth <= 1);
-        if (attract.showing() || wasShowing) {
-            clock.previousStart = now;
-        } else {
+    const SessionMode before = mode();
+    switch (before) {
+        case SessionMode::Replay:
+            if (!replayPlayer.finished()) {
+                replayPlayer.step(run);
+                if (replayPlayer.divergedAt == replayPlayer.nextFrame) {
+                    std::fprintf(stderr, "Replay diverged at frame %zu\n", replayPlayer.nextFrame);
+                }
+            }
+            break;
+        case SessionMode::Title:
+        case SessionMode::Demonstration:
+        case SessionMode::Menu:
+            if (phaseOf(program.game) == ScreenPhase::Title) {
+                // The title's game stands still while the demonstration plays, as if paused.
+                const int64_t elapsed = clock.started ? now - clock.previousStart : 0;
+                const bool wasShowing = attract.showing();
+                // Only the title menu's own screen counts as idle: not the options or the table.
+                attract.step(elapsed, clock.frequency, !keySeen && menu.depth() <= 1);
+                if (attract.showing() || wasShowing) {
+                    clock.previousStart = now;
+                } else {
+                    pause.step(run, clock, now);
+                }
+                break;
+            }
+            // The options over a paused game: the pause holds the game.
             pause.step(run, clock, now);
-        }
-    } else {
-        fireAgainWhileHeld();
-        // The game's timers run on the frame time: from the previous tick's start to this one's.
-        pause.step(run, clock, now);
+            break;
+        case SessionMode::Paused:
+            if (shownRecording == nullptr) pause.step(run, clock, now);
+            break;
+        case SessionMode::Starting:
+        case SessionMode::Play:
+        case SessionMode::GameOver:
+        case SessionMode::Naming:
+            fireAgainWhileHeld();
+            // The game's timers run on the frame time: from the previous tick's start to this
+            // one's.
+            pause.step(run, clock, now);
+            break;
     }
-    if (shown == nullptr && phaseOf(program.game) == ScreenPhase::Title && !menu.isOpen()) {
+    if (shownRecording == nullptr && phaseOf(program.game) == ScreenPhase::Title &&
+        !menu.isOpen()) {
         menu.open(MenuScreen::Title);
     }
     keySeen = false;
@@ -405,6 +633,40 @@ void Session::step(int64_t now) {
     } else {
         music.step(run.shown, program.game.wave, lives, ticked);
     }
+    // Leaving the options or the controls keeps what they changed.
+    const MenuScreen open = menu.screen();
+    const bool optionsOpen = open == MenuScreen::Options || open == MenuScreen::Controls;
+    if (optionsWereOpen && !optionsOpen) keepAsked = true;
+    optionsWereOpen = optionsOpen;
+    fillFrame();
+    return frame_;
+}
+
+void Session::fillFrame() {
+    frame_.screen = &screen();
+    frame_.events = &program.events;
+    frame_.music = music.cue;
+    frame_.mode = mode();
+    frame_.muted = muted;
+    frame_.paused = pause.paused;
+    frame_.quit = quitAsked;
+    frame_.finished = shownRecording != nullptr && replayPlayer.finished();
+    frame_.divergedAt = static_cast<int64_t>(replayPlayer.divergedAt);
+    frame_.replayFrames = static_cast<int64_t>(replayPlayer.nextFrame);
+    frame_.shownPhase = run.shown;
+    frame_.shipX = program.game.player != nullptr ? program.game.player->x : -1.0f;
+    frame_.choices = lastingChoices();
+    frame_.keep = keepAsked;
+    keepAsked = false;
+}
+
+LastingChoices Session::lastingChoices() const {
+    LastingChoices choices;
+    choices.difficulty = shownRecording != nullptr ? "" : difficultyName();
+    choices.muted = muted;
+    choices.options = options;
+    choices.playerName = nameEntered;
+    return choices;
 }
 
 void Session::keepScore(bool askName) {
@@ -412,11 +674,7 @@ void Session::keepScore(bool askName) {
     const std::string offered = NameEntry::fitted(playerName);
     scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed(), offered);
     // A recorded game shown again is not the player's to name.
-    if (askName && shown == nullptr && scores.markedPlace >= 0) nameEntry.begin(offered);
-}
-
-bool Session::finished() const {
-    return shown != nullptr && player.finished();
+    if (askName && shownRecording == nullptr && scores.markedPlace >= 0) nameEntry.begin(offered);
 }
 
 const Replay& Session::finishedRecording() {
@@ -445,7 +703,8 @@ const char* Session::difficultyName() const {
 
 void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
     const int64_t best = scores.table.entries.empty() ? 0 : scores.table.best();
-    if (attract.showing()) {
+    const SessionMode now = mode();
+    if (now == SessionMode::Demonstration) {
         const Game& demoGame = attract.program->game;
         if (attract.run->shown == ScreenPhase::Play && demoGame.wavesEnabled) {
             hud.draw(pixels, width, height, pitch, demoGame, best);
@@ -453,7 +712,7 @@ void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitc
         attract.draw(pixels, width, height, pitch);
         return;
     }
-    if (shown == nullptr && run.frames > 0 && run.shown == ScreenPhase::Title) {
+    if (shownRecording == nullptr && run.frames > 0 && run.shown == ScreenPhase::Title) {
         char keys[128];
         menuOverlay.describeKeys(keys, sizeof keys);
         titleOverlay.draw(pixels, width, height, pitch, scores.table, keys);
@@ -465,7 +724,6 @@ void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitc
     scoreOverlay.draw(pixels, width, height, pitch, run.shown, scores, program.game.wave,
                       nameEntry);
     // The options and controls opened over the pause hide the pause screen.
-    if (pause.paused && menu.depth <= 1) pauseOverlay.draw(pixels, width, height, pitch);
-    difficultyShown = difficultyName();
+    if (now == SessionMode::Paused) pauseOverlay.draw(pixels, width, height, pitch);
     menuOverlay.draw(pixels, width, height, pitch);
 }

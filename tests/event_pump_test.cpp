@@ -1,5 +1,5 @@
 // The frame loop's event dispatch over SDL's real queue (the events subsystem alone, no window):
-// routing, quitting, and a flood of key events within one frame.
+// routing, closing the window, and a flood of key events within one frame.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -38,19 +38,19 @@ protected:
     void TearDown() override { SDL_Quit(); }
 };
 
-TEST_F(EventPumpTest, RoutesKeysAndQuitRequests) {
+TEST_F(EventPumpTest, RoutesKeysAndCloseRequests) {
     KeyRecorder recorder;
     EXPECT_FALSE(pumpEvents(recorder));  // an empty queue
     EXPECT_TRUE(recorder.seen.empty());
 
-    // Keys and other events, no quit request among them.
+    // Keys and other events, no close request among them: Escape is a key like any other, whose
+    // meaning is the session's.
     ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_LEFT));
     ASSERT_TRUE(pushEventOfType(SDL_MOUSEMOTION));
     ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_LEFT));
     ASSERT_TRUE(pushEventOfType(SDL_WINDOWEVENT));
-    ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_ESCAPE));  // releasing Escape is only a key
-    // Escape is known by its key code: a remapped layout may carry it on another key.
-    ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_ESCAPE, SDLK_a));
+    ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_ESCAPE));
+    ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_ESCAPE));
     EXPECT_FALSE(pumpEvents(recorder));
     const std::vector<KeyEvent> plain = {
         {true, SDL_SCANCODE_LEFT},
@@ -60,36 +60,28 @@ TEST_F(EventPumpTest, RoutesKeysAndQuitRequests) {
     };
     EXPECT_EQ(recorder.seen, plain);
 
-    struct Case {
-        const char* what;
-        bool (*push)();
-        KeyEvent firstKey;  // scancode -1: the request is no key
-    };
-    const Case cases[] = {
-        {"Escape",
-         [] { return pushKeyEvent(true, SDL_SCANCODE_ESCAPE); },
-         {true, SDL_SCANCODE_ESCAPE}},
-        {"Escape on another key",
-         [] { return pushKeyEvent(true, SDL_SCANCODE_CAPSLOCK, SDLK_ESCAPE); },
-         {true, SDL_SCANCODE_CAPSLOCK}},
-        {"closing the window", [] { return pushEventOfType(SDL_QUIT); }, {false, -1}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        recorder.seen.clear();
-        ASSERT_TRUE(c.push());
-        // What comes behind the request still arrives.
-        ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_SPACE));
-        ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_RIGHT));
-        EXPECT_TRUE(pumpEvents(recorder));
-        std::vector<KeyEvent> expected;
-        if (c.firstKey.scancode >= 0) expected.push_back(c.firstKey);
-        expected.push_back({false, SDL_SCANCODE_SPACE});
-        expected.push_back({true, SDL_SCANCODE_RIGHT});
-        EXPECT_EQ(recorder.seen, expected);
-        // The queue is drained: the request does not come again.
-        EXPECT_FALSE(pumpEvents(recorder));
-    }
+    // A key's repeat is handed on as one.
+    recorder.seen.clear();
+    recorder.repeats.clear();
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    repeat.key.repeat = 1;
+    ASSERT_EQ(SDL_PushEvent(&repeat), 1);
+    EXPECT_FALSE(pumpEvents(recorder));
+    ASSERT_EQ(recorder.repeats.size(), 1u);
+    EXPECT_TRUE(recorder.repeats[0]);
+
+    // Closing the window: what comes behind the request still arrives.
+    recorder.seen.clear();
+    ASSERT_TRUE(pushEventOfType(SDL_QUIT));
+    ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_SPACE));
+    ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_RIGHT));
+    EXPECT_TRUE(pumpEvents(recorder));
+    const std::vector<KeyEvent> behind = {{false, SDL_SCANCODE_SPACE}, {true, SDL_SCANCODE_RIGHT}};
+    EXPECT_EQ(recorder.seen, behind);
+    // The queue is drained: the request does not come again.
+    EXPECT_FALSE(pumpEvents(recorder));
 }
 
 // Ten thousand key events queued in one frame all reach the game, in order, and leave it just as
@@ -103,9 +95,6 @@ TEST_F(EventPumpTest, AFloodOfKeysInOneFrameArrivesInOrder) {
     for (int i = 0; i < floodSize; ++i) {
         flood.push_back({dice.roll(2) == 0, keys[dice.roll(6)]});
     }
-    bool hasEscape = false;
-    for (const KeyEvent& key : flood) hasEscape |= key.down && key.scancode == SDL_SCANCODE_ESCAPE;
-    ASSERT_TRUE(hasEscape);
 
     // Starts on the game-over screen, so that the first Return restarts.
     constexpr int frames = 30;
@@ -123,7 +112,7 @@ TEST_F(EventPumpTest, AFloodOfKeysInOneFrameArrivesInOrder) {
         for (const KeyEvent& key : flood) {
             ASSERT_TRUE(pushKeyEvent(key.down, static_cast<SDL_Scancode>(key.scancode)));
         }
-        EXPECT_TRUE(pumpEvents(recorder));
+        EXPECT_FALSE(pumpEvents(recorder));
         ASSERT_EQ(recorder.seen.size(), flood.size());
         EXPECT_TRUE(recorder.seen == flood);
         EXPECT_FALSE(pumpEvents(recorder));
@@ -185,8 +174,8 @@ TEST_F(EventPumpTest, TheKeypadEnterIsReturnEverywhere) {
     EXPECT_EQ(session.game.player->lives(), 3);  // a new game
 }
 
-// Losing the keyboard's focus is told to whoever asks, once per frame that saw it; the window's
-// other events are dropped, and the keys around the loss still arrive.
+// Losing the keyboard's focus is handed on; the window's other events are dropped, and the keys
+// around the loss still arrive.
 TEST_F(EventPumpTest, TellsWhenTheWindowLosesTheFocus) {
     auto pushWindowEvent = [](SDL_WindowEventID id) {
         SDL_Event event{};
@@ -209,15 +198,10 @@ TEST_F(EventPumpTest, TellsWhenTheWindowLosesTheFocus) {
         ASSERT_TRUE(pushKeyEvent(true, SDL_SCANCODE_LEFT));
         ASSERT_TRUE(pushWindowEvent(c.event));
         ASSERT_TRUE(pushKeyEvent(false, SDL_SCANCODE_LEFT));
-        bool focusLost = false;
-        EXPECT_FALSE(pumpEvents(recorder, &focusLost));
-        EXPECT_EQ(focusLost, c.lost);
+        EXPECT_FALSE(pumpEvents(recorder));
+        EXPECT_EQ(recorder.focusLosses, c.lost ? 1 : 0);
         EXPECT_EQ(recorder.seen.size(), 2u);
     }
-    // Nobody asking is no fault.
-    KeyRecorder recorder;
-    ASSERT_TRUE(pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-    EXPECT_FALSE(pumpEvents(recorder));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Gamepads through the frame loop's own dispatch, with SDL's virtual controllers on the real event
-// queue (no display, no hardware): buttons, the D-pad and the stick's dead zone become the game's
-// keys; Start and Back follow the screen; pads come and go while playing; keyboard and pads share
-// keys without letting go of one another's.
+// Gamepads through the desktop's own path, with SDL's virtual controllers on the real event queue
+// (no display, no hardware): the router reports buttons and the stick's directions past its dead
+// zone, the session gives them their meaning: the game's keys in play, Start and Back following
+// the screen; pads come and go while playing; keyboard and pads share keys without letting go of
+// one another's.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,12 +13,15 @@
 
 #include "app/input/event_pump.h"
 #include "app/input/gamepad_router.h"
+#include "game/alien.h"
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
+#include "session/pad_button.h"
+#include "session/session.h"
 #include "tests/support/key_events.h"
 #include "tests/support/key_recorder.h"
-#include "tests/support/play_session.h"
+#include "tests/support/session_probe.h"
 
 namespace {
 
@@ -102,10 +106,35 @@ struct Step {
 const KeyEvent leftDown{true, scancodeLeft}, leftUp{false, scancodeLeft};
 const KeyEvent rightDown{true, scancodeRight}, rightUp{false, scancodeRight};
 const KeyEvent spaceDown{true, scancodeSpace}, spaceUp{false, scancodeSpace};
-// The menus' keys: the arrows up and down, and Escape to go back.
-const KeyEvent upDown{true, SDL_SCANCODE_UP}, upUp{false, SDL_SCANCODE_UP};
-const KeyEvent downDown{true, SDL_SCANCODE_DOWN}, downUp{false, SDL_SCANCODE_DOWN};
-const KeyEvent backDown{true, SDL_SCANCODE_ESCAPE}, backUp{false, SDL_SCANCODE_ESCAPE};
+
+// A session in play, recorded, with the aliens' dives held off: the keys its game gets are the
+// recording's.
+struct PlayingSession {
+    Session session{testSetup(true)};
+    SessionProbe in{session};
+    int64_t counter = 0;
+    size_t keysSeen = 0;
+
+    explicit PlayingSession(bool startPlay = true) {
+        session.step(counter++);
+        if (!startPlay) return;
+        session.input(InputEvent::keyDown(scancodeReturn));
+        session.input(InputEvent::keyUp(scancodeReturn));
+        for (int i = 0; i < 30; ++i) session.step(counter++);
+        for (Alien* a = game().firstAlien; a != nullptr; a = a->next) a->diveTimer = 1e9f;
+        newKeys();
+    }
+    Game& game() { return in.program.game; }
+    // The keys the game got since the last call.
+    std::vector<KeyEvent> newKeys() {
+        std::vector<KeyEvent> keys;
+        const std::vector<ReplayKeyEvent>& events = in.recording.events;
+        for (; keysSeen < events.size(); ++keysSeen) {
+            keys.push_back({events[keysSeen].pressed, events[keysSeen].scancode});
+        }
+        return keys;
+    }
+};
 
 class GamepadRouterTest : public testing::Test {
 protected:
@@ -113,10 +142,11 @@ protected:
     void TearDown() override { SDL_Quit(); }
 
     // Plugs in a pad and lets the router open it.
-    VirtualPad& plug(GamepadRouter& router, KeyRecorder& recorder) {
+    template <typename Target>
+    VirtualPad& plug(GamepadRouter& router, Target& target) {
         pads.push_back(std::make_unique<VirtualPad>());
         EXPECT_NE(pads.back()->joystick, nullptr) << SDL_GetError();
-        EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
+        EXPECT_FALSE(pumpEvents(target, &router));
         return *pads.back();
     }
 
@@ -138,25 +168,21 @@ protected:
         }
     }
 
-    // Runs the steps on a started game, each through one pump of the queue.
+    // Runs the steps on a started game, each through one pump of the queue into the session.
     void play(const std::vector<Step>& steps, int padCount,
               const InputBindings* buttons = nullptr) {
-        PlaySession session(7);
-        session.holdDives();
-        KeyRecorder recorder;
-        recorder.game = &session.game;
-        GamepadRouter router(&session.game);
-        router.buttons = buttons;
-        for (int i = 0; i < padCount; ++i) plug(router, recorder);
+        PlayingSession s;
+        if (buttons != nullptr) s.in.options.pad = *buttons;
+        GamepadRouter router;
+        for (int i = 0; i < padCount; ++i) plug(router, s.session);
         ASSERT_EQ(router.pads.size(), static_cast<size_t>(padCount));
-        recorder.seen.clear();
+        s.newKeys();
         for (size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "step " << i);
             perform(steps[i].act);
-            EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
-            EXPECT_EQ(recorder.seen, steps[i].keys);
-            EXPECT_EQ(session.game.player->dx, steps[i].dx);
-            recorder.seen.clear();
+            EXPECT_FALSE(pumpEvents(s.session, &router));
+            EXPECT_EQ(s.newKeys(), steps[i].keys);
+            EXPECT_EQ(s.game().player->dx, steps[i].dx);
         }
         router.closeAll();
         pads.clear();
@@ -177,12 +203,11 @@ TEST_F(GamepadRouterTest, ButtonsAndTheDpadAreTheGamesKeys) {
             {button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), {leftDown}, -1.0f},
             {button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), {leftUp}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false), {rightUp}, 0.0f},
-            // The menus' buttons: up, down and back, each pressed and released at once.
-            {button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, true), {upDown, upUp}, 0.0f},
+            // The menus' buttons, and buttons the game has no use for: nothing in play.
+            {button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, true), {}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, false), {}, 0.0f},
-            {button(0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), {downDown, downUp}, 0.0f},
-            {button(0, SDL_CONTROLLER_BUTTON_B, true), {backDown, backUp}, 0.0f},
-            // Buttons the game has no use for.
+            {button(0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), {}, 0.0f},
+            {button(0, SDL_CONTROLLER_BUTTON_B, true), {}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_Y, true), {}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true), {}, 0.0f},
             {button(0, SDL_CONTROLLER_BUTTON_START, false), {}, 0.0f},
@@ -190,21 +215,37 @@ TEST_F(GamepadRouterTest, ButtonsAndTheDpadAreTheGamesKeys) {
         1);
 }
 
-// The stick pushed up or down past the dead zone is a menu's Up or Down once, until it comes back
-// inside; it never moves the ship.
-TEST_F(GamepadRouterTest, TheStickUpAndDownMoveInMenus) {
+// The stick pushed up or down past the dead zone is reported as a direction of its own until it
+// comes back inside; swung across, one lets go and the other presses. In play it moves nothing.
+TEST_F(GamepadRouterTest, TheStickUpAndDownAreDirectionsOfTheirOwn) {
     constexpr int16_t edge = GamepadRouter::stickDeadZone;
-    play(
-        {
-            {stickY(0, -edge), {}, 0.0f},
-            {stickY(0, -edge - 1), {upDown, upUp}, 0.0f},
-            {stickY(0, -30000), {}, 0.0f},
-            {stickY(0, 0), {}, 0.0f},
-            {stickY(0, 30000), {downDown, downUp}, 0.0f},
-            {stickY(0, -30000), {upDown, upUp}, 0.0f},
-            {stickY(0, edge), {}, 0.0f},
-        },
-        1);
+    const KeyEvent upPressed{true, padStickUp}, upLet{false, padStickUp};
+    const KeyEvent downPressed{true, padStickDown}, downLet{false, padStickDown};
+    const struct {
+        int16_t y;
+        std::vector<KeyEvent> buttons;
+    } steps[] = {
+        {static_cast<int16_t>(-edge), {}},
+        {static_cast<int16_t>(-edge - 1), {upPressed}},
+        {-30000, {}},
+        {0, {upLet}},
+        {30000, {downPressed}},
+        {-30000, {downLet, upPressed}},
+        {edge, {upLet}},
+    };
+    KeyRecorder recorder;
+    GamepadRouter router;
+    VirtualPad& pad = plug(router, recorder);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.y);
+        recorder.buttons.clear();
+        pad.stickY(step.y);
+        EXPECT_FALSE(pumpEvents(recorder, &router));
+        EXPECT_EQ(recorder.buttons, step.buttons);
+    }
+    router.closeAll();
+    pads.clear();
+    play({{stickY(0, -30000), {}, 0.0f}, {stickY(0, 30000), {}, 0.0f}}, 1);
 }
 
 // With other buttons bound, those are the game's keys and the defaults are not: fire on B (which
@@ -256,65 +297,64 @@ TEST_F(GamepadRouterTest, TheStickHasADeadZone) {
          1);
 }
 
-// Start is Return wherever Return does something (the title, a lost ship, "Game Over") and P, the
-// pause key, while the ship is alive in play or the game is paused (a pause that came while the
-// ship was lost must be left with Start too); Back quits on the title screen only.
+// Start is start wherever start does something (the title, a lost ship, "Game Over") and the
+// pause while the ship is alive in play or the game is paused (a pause that came while the ship
+// was lost must be left with Start too); Back quits on the title screen only.
 TEST_F(GamepadRouterTest, StartAndBackFollowTheScreen) {
-    const KeyEvent returnDown{true, scancodeReturn}, pDown{true, scancodeP};
-    const auto nothing = [](Game&) {};
-    const auto loseShip = [](Game& g) { g.player->explode(); };
+    const auto nothing = [](PlayingSession&) {};
+    const auto loseShip = [](PlayingSession& s) { s.game().player->explode(); };
     struct Case {
         const char* screen;
         bool startPlay;
-        void (*prepare)(Game&);
-        bool paused;
-        KeyEvent startKey;
+        void (*prepare)(PlayingSession&);
+        bool pausedAfter;
         bool backQuits;
         bool (*after)(const Game&);  // what Start did
     };
     const Case cases[] = {
-        {"title", false, nothing, false, returnDown, true, [](const Game& g) { return g.started; }},
-        {"ship alive in play", true, nothing, false, pDown, false,
+        {"title", false, nothing, false, true, [](const Game& g) { return g.started; }},
+        {"ship alive in play", true, nothing, true, false,
          [](const Game& g) { return !g.player->isDead() && g.player->lives() == 3; }},
-        {"ship lost", true, loseShip, false, returnDown, false,
+        {"ship lost", true, loseShip, false, false,
          [](const Game& g) { return !g.player->isDead() && g.player->lives() == 2; }},
-        {"paused with the ship lost", true, loseShip, true, pDown, false,
-         [](const Game& g) { return g.player->isDead(); }},
-        {"game over", true,
-         [](Game& g) {
-             g.player->explode();
-             g.player->livesLeft = 0;
+        {"paused with the ship lost", true,
+         [](PlayingSession& s) {
+             s.game().player->explode();
+             s.session.input(InputEvent::keyDown(scancodeP));
+             s.session.input(InputEvent::keyUp(scancodeP));
+             ASSERT_TRUE(s.in.pause.paused);
          },
-         false, returnDown, false, [](const Game& g) { return g.player->lives() == 3; }},
+         false, false, [](const Game& g) { return g.player->isDead(); }},
+        {"game over", true,
+         [](PlayingSession& s) {
+             // A table of better games: this one is not asked for a name.
+             for (int i = 0; i < 10; ++i) s.in.scores.table.add({900, "normal", "", 1, "X"});
+             s.game().player->explode();
+             s.game().player->livesLeft = 0;
+             for (int i = 0; i < 5; ++i) s.session.step(s.counter++);
+         },
+         false, false, [](const Game& g) { return g.player->lives() == 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        PlaySession session(11, c.startPlay);
-        c.prepare(session.game);
-        KeyRecorder recorder;
-        recorder.game = &session.game;
-        GamepadRouter router(&session.game);
-        bool paused = c.paused;
-        router.paused = &paused;
-        VirtualPad& pad = plug(router, recorder);
+        PlayingSession s(c.startPlay);
+        c.prepare(s);
+        GamepadRouter router;
+        VirtualPad& pad = plug(router, s.session);
 
         // A virtual pad reports its state at each pump: one pump a change.
         pad.button(SDL_CONTROLLER_BUTTON_BACK, true);
-        EXPECT_EQ(pumpEvents(recorder, nullptr, &router), c.backQuits);
+        EXPECT_FALSE(pumpEvents(s.session, &router));
         pad.button(SDL_CONTROLLER_BUTTON_BACK, false);
-        EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
-        EXPECT_TRUE(recorder.seen.empty());
+        EXPECT_FALSE(pumpEvents(s.session, &router));
+        EXPECT_EQ(s.session.step(s.counter++).quit, c.backQuits);
 
-        // The key is pressed and released at once, as Start goes down.
         pad.button(SDL_CONTROLLER_BUTTON_START, true);
-        EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
-        const std::vector<KeyEvent> expected = {c.startKey, {false, c.startKey.scancode}};
-        EXPECT_EQ(recorder.seen, expected);
-        EXPECT_TRUE(c.after(session.game));
-        recorder.seen.clear();
+        EXPECT_FALSE(pumpEvents(s.session, &router));
         pad.button(SDL_CONTROLLER_BUTTON_START, false);
-        EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
-        EXPECT_TRUE(recorder.seen.empty());
+        EXPECT_FALSE(pumpEvents(s.session, &router));
+        EXPECT_EQ(s.in.pause.paused, c.pausedAfter);
+        EXPECT_TRUE(c.after(s.game()));
         router.closeAll();
         pads.clear();
     }
@@ -323,68 +363,62 @@ TEST_F(GamepadRouterTest, StartAndBackFollowTheScreen) {
 // Pads plugged in while playing work at once; a pad pulled out lets go of what it held, so the
 // ship does not run on, and is closed.
 TEST_F(GamepadRouterTest, PadsComeAndGoWhilePlaying) {
-    PlaySession session(13);
-    session.holdDives();
-    KeyRecorder recorder;
-    recorder.game = &session.game;
-    GamepadRouter router(&session.game);
-    EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
+    PlayingSession s;
+    GamepadRouter router;
+    EXPECT_FALSE(pumpEvents(s.session, &router));
     EXPECT_TRUE(router.pads.empty());
 
-    VirtualPad& first = plug(router, recorder);
-    VirtualPad& second = plug(router, recorder);
+    VirtualPad& first = plug(router, s.session);
+    VirtualPad& second = plug(router, s.session);
     ASSERT_EQ(router.pads.size(), 2u);
-    EXPECT_TRUE(recorder.seen.empty());
+    EXPECT_TRUE(s.newKeys().empty());
 
     second.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-    EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
-    EXPECT_EQ(recorder.seen, std::vector<KeyEvent>{leftDown});
-    recorder.seen.clear();
+    EXPECT_FALSE(pumpEvents(s.session, &router));
+    EXPECT_EQ(s.newKeys(), std::vector<KeyEvent>{leftDown});
     second.unplug();
-    EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
-    EXPECT_EQ(recorder.seen, std::vector<KeyEvent>{leftUp});
-    EXPECT_EQ(session.game.player->dx, 0.0f);
+    EXPECT_FALSE(pumpEvents(s.session, &router));
+    EXPECT_EQ(s.newKeys(), std::vector<KeyEvent>{leftUp});
+    EXPECT_EQ(s.game().player->dx, 0.0f);
     ASSERT_EQ(router.pads.size(), 1u);
     EXPECT_EQ(router.pads[0].id, first.id);
     EXPECT_EQ(SDL_GameControllerFromInstanceID(second.id), nullptr);  // closed
-    recorder.seen.clear();
 
-    // A pad that vanishes without SDL letting go of its inputs first: the router lets go, once a
-    // key, Right for the D-pad and the stick together.
+    // A pad that vanishes without SDL letting go of its inputs first: the router lets go of each
+    // button, and the game gets each key once, Right for the D-pad and the stick together.
     first.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
-    EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
+    EXPECT_FALSE(pumpEvents(s.session, &router));
     first.stick(30000);
-    EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
+    EXPECT_FALSE(pumpEvents(s.session, &router));
     first.button(SDL_CONTROLLER_BUTTON_A, true);
-    EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
-    EXPECT_EQ(recorder.seen, (std::vector<KeyEvent>{rightDown, rightDown, spaceDown}));
-    recorder.seen.clear();
+    EXPECT_FALSE(pumpEvents(s.session, &router));
+    EXPECT_EQ(s.newKeys(), (std::vector<KeyEvent>{rightDown, rightDown, spaceDown}));
     SDL_Event removed{};
     removed.type = SDL_CONTROLLERDEVICEREMOVED;
     removed.cdevice.which = first.id;
     ASSERT_EQ(SDL_PushEvent(&removed), 1);
-    EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
-    EXPECT_EQ(recorder.seen, (std::vector<KeyEvent>{rightUp, spaceUp}));
-    EXPECT_EQ(session.game.player->dx, 0.0f);
+    EXPECT_FALSE(pumpEvents(s.session, &router));
+    EXPECT_EQ(s.newKeys(), (std::vector<KeyEvent>{spaceUp, rightUp}));
+    EXPECT_EQ(s.game().player->dx, 0.0f);
     EXPECT_TRUE(router.pads.empty());
     EXPECT_EQ(SDL_GameControllerFromInstanceID(first.id), nullptr);
-    recorder.seen.clear();
 
     // Its late news (SDL letting go, then its removal) and a pad plugged in again change nothing
     // else.
     first.unplug();
-    EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
-    EXPECT_TRUE(recorder.seen.empty());
-    VirtualPad& again = plug(router, recorder);
+    EXPECT_FALSE(pumpEvents(s.session, &router));
+    EXPECT_TRUE(s.newKeys().empty());
+    VirtualPad& again = plug(router, s.session);
     again.button(SDL_CONTROLLER_BUTTON_A, true);
-    EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
+    EXPECT_FALSE(pumpEvents(s.session, &router));
     again.button(SDL_CONTROLLER_BUTTON_A, false);
-    EXPECT_FALSE(pumpEvents(recorder, nullptr, &router));
-    EXPECT_EQ(recorder.seen, (std::vector<KeyEvent>{spaceDown, spaceUp}));
+    EXPECT_FALSE(pumpEvents(s.session, &router));
+    EXPECT_EQ(s.newKeys(), (std::vector<KeyEvent>{spaceDown, spaceUp}));
     router.closeAll();
 }
 
-// A key reaches the game as released only when neither the keyboard nor any pad still holds it.
+// A key reaches the game as released only when neither the keyboard nor any pad still holds it;
+// two pads holding one button are one button held.
 TEST_F(GamepadRouterTest, KeyboardAndPadsShareKeys) {
     const auto left = SDL_SCANCODE_LEFT;
     const auto space = SDL_SCANCODE_SPACE;
@@ -410,7 +444,7 @@ TEST_F(GamepadRouterTest, KeyboardAndPadsShareKeys) {
           {stick(0, 0), {rightUp}, 0.0f}}},
         {"two pads",
          {{button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), {leftDown}, -1.0f},
-          {button(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), {leftDown}, -1.0f},
+          {button(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), {}, -1.0f},
           {button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), {}, -1.0f},
           {button(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), {leftUp}, 0.0f}}},
         {"fire held on the keyboard",
@@ -418,11 +452,11 @@ TEST_F(GamepadRouterTest, KeyboardAndPadsShareKeys) {
           {button(1, SDL_CONTROLLER_BUTTON_A, true), {spaceDown}, 0.0f},
           {button(1, SDL_CONTROLLER_BUTTON_A, false), {}, 0.0f},
           {key(space, false), {spaceUp}, 0.0f}}},
-        {"other keys pass as they are",
+        {"other keys pass as they are bound",
          {{button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), {leftDown}, -1.0f},
           {key(SDL_SCANCODE_RIGHT, true), {rightDown}, 1.0f},
           {key(SDL_SCANCODE_RIGHT, false), {rightUp}, 0.0f},
-          {key(SDL_SCANCODE_M, false), {{false, scancodeM}}, 0.0f},
+          {key(SDL_SCANCODE_M, false), {}, 0.0f},
           {button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), {leftUp}, 0.0f}}},
     };
     for (const Case& c : cases) {

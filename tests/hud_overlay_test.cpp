@@ -15,6 +15,7 @@
 #include "render/canvas.h"
 #include "session/session.h"
 #include "tests/support/play_session.h"
+#include "tests/support/session_probe.h"
 
 namespace {
 
@@ -107,20 +108,21 @@ TEST(HudOverlayTest, TheBannerShowsOnlyBetweenWaves) {
 }
 
 TEST(HudOverlayTest, TheSessionDrawsItOverPlayWithWavesOnly) {
-    Session session(Difficulty::Normal, false, nullptr, false, 60);
+    Session session(testSetup());
+    SessionProbe in(session);
     int64_t counter = 0;
     session.step(counter++);
     Frame title;
     session.draw(title.canvas.pixels, 800, 600, title.canvas.pitch);
     EXPECT_EQ(title.changed(0, 0, 800, hudBottom), 0) << "the title has no display";
-    session.keyDown(scancodeReturn);
-    session.keyUp(scancodeReturn);
+    session.input(InputEvent::keyDown(scancodeReturn));
+    session.input(InputEvent::keyUp(scancodeReturn));
     session.step(counter++);
     Frame play;
     session.draw(play.canvas.pixels, 800, 600, play.canvas.pitch);
     EXPECT_GT(play.changed(0, 0, 800, hudBottom), 0);
 
-    session.program.game.wavesEnabled = false;
+    in.program.game.wavesEnabled = false;
     Frame plain;
     session.draw(plain.canvas.pixels, 800, 600, plain.canvas.pitch);
     EXPECT_EQ(plain.changed(0, 0, 800, hudBottom), 0);

@@ -58,7 +58,7 @@ TEST(MenuOverlayTest, TheTitleMenuStaysInItsBandWithTheChosenLineMarked) {
         if (y >= top && y < bandBottom) continue;
         for (int32_t x = 0; x < width; ++x) ASSERT_EQ(frame.at(x, y), fill) << x << "," << y;
     }
-    const int32_t line = MenuOverlay::lineHeight;
+    const int32_t line = MenuOverlay::bandLineHeight;
     EXPECT_EQ(frame.count(top, top + line, MenuOverlay::markColour), 0);
     EXPECT_GT(frame.count(top, top + line, MenuOverlay::textColour), 0);
     EXPECT_GT(frame.count(top + line, top + 2 * line, MenuOverlay::markColour), 0);
@@ -72,6 +72,44 @@ TEST(MenuOverlayTest, TheTitleMenuStaysInItsBandWithTheChosenLineMarked) {
     EXPECT_EQ(untouched.count(0, height, fill & 0xFFFFFF), width * height);
 }
 
+// Over another screen (the title's "Press start" and difficulty line, a busy frame) a listed
+// screen hides everything under its panel: no pixel of the frame below shows through, dimmed or
+// not, while outside the panel the frame shows dimmed.
+TEST(MenuOverlayTest, AListedScreenHidesTheScreenUnderItsPanel) {
+    constexpr uint32_t below = 0xFF40C080;
+    const auto quarter = [](uint32_t p) { return 0xFF000000u | ((p >> 2) & 0x003F3F3Fu); };
+    for (const MenuScreen screen :
+         {MenuScreen::Options, MenuScreen::Controls, MenuScreen::Scores}) {
+        SCOPED_TRACE(static_cast<int>(screen));
+        DrawnMenu d;
+        d.menu.open(MenuScreen::Title);
+        d.menu.press(MenuKey::Down);
+        if (screen == MenuScreen::Scores) d.menu.press(MenuKey::Down);
+        d.menu.press(MenuKey::Choose);
+        if (screen == MenuScreen::Controls) {
+            d.menu.press(MenuKey::Up);
+            d.menu.press(MenuKey::Up);
+            d.menu.press(MenuKey::Choose);
+        }
+        ASSERT_EQ(d.menu.screen(), screen);
+        std::vector<uint32_t> frame(width * height, below);
+        d.overlay.draw(frame.data(), width, height, width);
+        const int32_t top = MenuOverlay::panelTop(), bottom = d.overlay.panelBottom(screen);
+        ASSERT_LT(bottom, height);
+        int shownThrough = 0;
+        for (int32_t y = top; y <= bottom; ++y) {
+            for (int32_t x = MenuOverlay::panelLeft; x < width - MenuOverlay::panelLeft; ++x) {
+                const uint32_t p = frame[y * width + x] | 0xFF000000u;
+                shownThrough += p == below || p == quarter(below);
+            }
+        }
+        EXPECT_EQ(shownThrough, 0);
+        EXPECT_EQ(frame[(top - 1) * width + width / 2] | 0xFF000000u, quarter(below));
+        EXPECT_EQ(frame[(bottom + 1) * width + width / 2] | 0xFF000000u, quarter(below));
+        EXPECT_EQ(frame[(top + bottom) / 2 * width + 5] | 0xFF000000u, quarter(below));
+    }
+}
+
 TEST(MenuOverlayTest, AListedScreenDimsTheFrameUnderItsLines) {
     DrawnMenu d;
     d.menu.open(MenuScreen::Pause);
@@ -82,9 +120,9 @@ TEST(MenuOverlayTest, AListedScreenDimsTheFrameUnderItsLines) {
     EXPECT_EQ(frame.at(5, 5), 0xFF202020u) << "a quarter of the brightness, the top byte kept";
     EXPECT_EQ(frame.at(width - 1, height - 1), 0xFF202020u);
     const int32_t heading = MenuOverlay::headingTop;
-    EXPECT_GT(frame.count(heading, heading + 6, MenuOverlay::textColour), 0);
+    EXPECT_GT(frame.count(heading, heading + 12, MenuOverlay::textColour), 0);
     const int32_t first = MenuOverlay::listTop;
-    EXPECT_GT(frame.count(first, first + 6, MenuOverlay::markColour), 0);
+    EXPECT_GT(frame.count(first, first + 12, MenuOverlay::markColour), 0);
     EXPECT_EQ(frame.count(first + MenuOverlay::lineHeight, height, MenuOverlay::markColour), 0);
 }
 
@@ -112,12 +150,12 @@ TEST(MenuOverlayTest, LinesShowTheirValues) {
     };
     for (const auto& c : cases) {
         char text[MenuOverlay::lineCapacity];
-        d.overlay.describe(c.item, text, sizeof text);
+        d.overlay.describe(menuLineOf(c.item), text, sizeof text);
         EXPECT_STREQ(text, c.text);
     }
     d.fixed = true;
     char text[MenuOverlay::lineCapacity];
-    d.overlay.describe(MenuItem::Difficulty, text, sizeof text);
+    d.overlay.describe(menuLineOf(MenuItem::Difficulty), text, sizeof text);
     EXPECT_STREQ(text, "difficulty: normal (change it on the title)");
 }
 

@@ -13,6 +13,7 @@
 #include "session/music_director.h"
 #include "session/screen_phase.h"
 #include "session/session.h"
+#include "tests/support/session_probe.h"
 
 namespace {
 
@@ -113,33 +114,34 @@ TEST(MusicDirector, TheWaitsFollowTheSoundsTheyLetPlay) {
 }
 
 TEST(MusicDirector, ASessionCuesItsMusicFromTheGameItRuns) {
-    Session session(Difficulty::Normal, false, nullptr, false, 60);
+    Session session(testSetup());
+    SessionProbe in(session);
     int64_t counter = 0;
     auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) session.step(counter++);
     };
     frames(1);
-    expectSong(session.music.cue, Song::TitleTheme, 100);
+    expectSong(in.music.cue, Song::TitleTheme, 100);
 
-    session.keyDown(scancodeReturn);
-    session.keyUp(scancodeReturn);
+    session.input(InputEvent::keyDown(scancodeReturn));
+    session.input(InputEvent::keyUp(scancodeReturn));
     frames(2);
-    ASSERT_EQ(phaseOf(session.program.game), ScreenPhase::Play);
-    EXPECT_FALSE(session.music.cue.playing) << "the start sound plays alone";
+    ASSERT_EQ(phaseOf(in.program.game), ScreenPhase::Play);
+    EXPECT_FALSE(in.music.cue.playing) << "the start sound plays alone";
     // Paused, the wait stands still.
-    session.keyDown(scancodeP);
-    session.keyUp(scancodeP);
-    ASSERT_TRUE(session.pause.paused);
+    session.input(InputEvent::keyDown(scancodeP));
+    session.input(InputEvent::keyUp(scancodeP));
+    ASSERT_TRUE(in.pause.paused);
     frames(120);
-    EXPECT_FALSE(session.music.cue.playing);
-    session.keyDown(scancodeP);
-    session.keyUp(scancodeP);
-    frames(session.music.startSoundTicks);
-    expectSong(session.music.cue, Song::PlayTune, 100);
+    EXPECT_FALSE(in.music.cue.playing);
+    session.input(InputEvent::keyDown(scancodeP));
+    session.input(InputEvent::keyUp(scancodeP));
+    frames(in.music.startSoundTicks);
+    expectSong(in.music.cue, Song::PlayTune, 100);
 
     // The program plays with waves. A ship won at the first threshold: the flourish, and the
     // heads-up display's ships blink.
-    Game& game = session.program.game;
+    Game& game = in.program.game;
     ASSERT_TRUE(game.wavesEnabled);
     for (Alien* alien = game.firstAlien; alien != nullptr; alien = alien->next) {
         alien->diveTimer = 1e9f;  // nothing shoots the ship meanwhile
@@ -147,18 +149,18 @@ TEST(MusicDirector, ASessionCuesItsMusicFromTheGameItRuns) {
     game.player->score = Game::firstExtraLife;
     frames(1);
     EXPECT_EQ(game.player->lives(), 4);
-    expectJingleThenPlay(session.music.cue, Song::ExtraLife, 100);
-    EXPECT_EQ(session.hud.flashLeft, HudOverlay::flashTicks);
+    expectJingleThenPlay(in.music.cue, Song::ExtraLife, 100);
+    EXPECT_EQ(in.hud.flashLeft, HudOverlay::flashTicks);
 
     // The formation cleared: the fanfare, then the play tune at the second wave's tempo.
     for (Alien* alien = game.firstAlien; alien != nullptr; alien = alien->next) alien->explode();
     for (int frame = 0; frame < 300 && game.wave == 1; ++frame) frames(1);
     ASSERT_EQ(game.wave, 2);
-    expectJingleThenPlay(session.music.cue, Song::WaveCleared, playTempoPercent(2));
+    expectJingleThenPlay(in.music.cue, Song::WaveCleared, playTempoPercent(2));
 
-    session.program.game.player->livesLeft = 0;
-    frames(session.music.gameOverSoundTicks + 2);
-    expectSong(session.music.cue, Song::GameOver, 100);
+    in.program.game.player->livesLeft = 0;
+    frames(in.music.gameOverSoundTicks + 2);
+    expectSong(in.music.cue, Song::GameOver, 100);
 }
 
 }  // namespace

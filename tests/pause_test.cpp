@@ -23,6 +23,7 @@
 #include "session/replay_player.h"
 #include "session/screen_phase.h"
 #include "session/session.h"
+#include "tests/support/session_probe.h"
 
 namespace {
 
@@ -131,23 +132,22 @@ struct PausableRun {
     static constexpr int64_t counterFrequency = 60000;
     static constexpr int64_t countsPerFrame = 1000;  // 60 frames a second
 
-    Session session{Difficulty::Normal, true, nullptr, false, counterFrequency};
-    Game& game = session.program.game;
-    Replay& recording = session.recording;
-    GameRun& run = session.run;
-    PauseControl& pause = session.pause;
+    Session session{testSetup(true, nullptr, counterFrequency)};
+    SessionProbe in{session};
+    Game& game = in.program.game;
+    Replay& recording = in.recording;
+    GameRun& run = in.run;
+    PauseControl& pause = in.pause;
     int64_t counter = 0;
-
-    PausableRun() { recording.programVersion = "test"; }
 
     void frame() {
         session.step(counter);
         counter += countsPerFrame;
     }
-    void press(int32_t scancode) { session.keyDown(scancode); }
-    void release(int32_t scancode) { session.keyUp(scancode); }
+    void press(int32_t scancode) { session.input(InputEvent::keyDown(scancode)); }
+    void release(int32_t scancode) { session.input(InputEvent::keyUp(scancode)); }
     std::vector<uint32_t> pixels() const {
-        const Canvas& screen = session.program.screen;
+        const Canvas& screen = in.program.screen;
         return std::vector<uint32_t>(screen.pixels, screen.pixels + 800 * 600);
     }
 };
@@ -196,7 +196,7 @@ TEST(PauseRunTest, APausedRunStandsStillAndResumesAsIfNeverPaused) {
         paused.frame();
         if (f == 10) paused.release(scancodeLeft);   // reaches the game
         if (f == 20) paused.release(scancodeSpace);  // would fire: kept back
-        if (f == 30) paused.press(scancodeRight);    // kept back, and its release does nothing
+        if (f == 30) paused.press(scancodeRight);    // the pause menu's, and so is its release
         if (f == 40) paused.release(scancodeRight);
         if (f == 50) paused.press(keyDown);  // moves in the pause menu, kept back
     }
@@ -205,7 +205,7 @@ TEST(PauseRunTest, APausedRunStandsStillAndResumesAsIfNeverPaused) {
     EXPECT_EQ(ship.dx, 0.0f);
     EXPECT_EQ(ship.score, stillScore);
     EXPECT_EQ(paused.recording.frames.size(), recordedFrames);
-    EXPECT_EQ(paused.recording.events.size(), recordedEvents + 2);  // the two releases let through
+    EXPECT_EQ(paused.recording.events.size(), recordedEvents + 1);  // Left's release let through
     paused.press(keyP);
     paused.release(keyP);
     ASSERT_FALSE(paused.pause.paused);
@@ -223,7 +223,6 @@ TEST(PauseRunTest, APausedRunStandsStillAndResumesAsIfNeverPaused) {
     PausableRun straight;
     beforePause(straight);
     straight.release(scancodeLeft);
-    straight.release(scancodeRight);
     for (int f = 0; f < 10; ++f) straight.frame();
     afterPause(straight);
     for (int i = 0; i < 8; ++i) drawsStraight.push_back(nextRandom());
@@ -242,10 +241,10 @@ TEST(PauseRunTest, APausedRunStandsStillAndResumesAsIfNeverPaused) {
     std::string error;
     ASSERT_TRUE(read.parse(paused.recording.serialise(), &error)) << error;
     ASSERT_GE(read.checksums.size(), 5u);
-    Session shown(Difficulty::Normal, false, &read, false, 1);
-    while (!shown.finished()) shown.step(0);
-    EXPECT_EQ(shown.player.divergedAt, 0u);
-    const Canvas& screen = shown.program.screen;
+    Session shown(testSetup(false, &read, 1));
+    while (!shown.frame().finished) shown.step(0);
+    EXPECT_EQ(shown.frame().divergedAt, 0);
+    const Canvas& screen = *shown.frame().screen;
     EXPECT_TRUE(std::vector<uint32_t>(screen.pixels, screen.pixels + 800 * 600) == paused.pixels());
 }
 

@@ -10,8 +10,10 @@
 #include "game/keys.h"
 #include "game/player_ship.h"
 #include "records/replay.h"
+#include "session/pad_button.h"
 #include "session/screen_phase.h"
 #include "session/session.h"
+#include "tests/support/session_probe.h"
 
 namespace {
 
@@ -20,20 +22,19 @@ constexpr int64_t counterFrequency = 60;  // the counter steps one frame at a ti
 // A session and its counter, stepped a frame at a time.
 struct SteppedSession {
     Session session;
+    SessionProbe in{session};
     int64_t counter = 0;
 
     explicit SteppedSession(bool record = false, const Replay* shown = nullptr)
-        : session(Difficulty::Normal, record, shown, false, counterFrequency) {
-        session.recording.programVersion = "test";
-    }
+        : session(testSetup(record, shown, counterFrequency)) {}
     void frames(int count) {
         for (int i = 0; i < count; ++i) session.step(counter++);
     }
     void tap(int32_t scancode) {
-        session.keyDown(scancode);
-        session.keyUp(scancode);
+        session.input(InputEvent::keyDown(scancode));
+        session.input(InputEvent::keyUp(scancode));
     }
-    Game& game() { return session.program.game; }
+    Game& game() { return in.program.game; }
     // From the title into play, the formation flown in.
     void startPlay() {
         frames(1);
@@ -42,7 +43,7 @@ struct SteppedSession {
         ASSERT_EQ(phaseOf(game()), ScreenPhase::Play);
     }
     std::vector<uint32_t> pixels() const {
-        const Canvas& screen = session.program.screen;
+        const Canvas& screen = in.program.screen;
         return std::vector<uint32_t>(screen.pixels, screen.pixels + screen.pitch * screen.height);
     }
 };
@@ -52,7 +53,7 @@ TEST(SessionTest, APressedKeyMovesTheShipOnTheNextFrame) {
     SteppedSession s;
     s.startPlay();
     const float before = s.game().player->x;
-    s.session.keyDown(scancodeLeft);
+    s.session.input(InputEvent::keyDown(scancodeLeft));
     s.frames(1);
     EXPECT_LT(s.game().player->x, before);
 }
@@ -63,10 +64,10 @@ TEST(SessionTest, KeysGoWhereTheScreenSendsThem) {
         SteppedSession s;
         s.frames(1);
         s.tap(scancode1 + 2);
-        EXPECT_EQ(s.session.difficulty.chosen, Difficulty::Hard);
+        EXPECT_EQ(s.in.difficulty.chosen, Difficulty::Hard);
         EXPECT_EQ(s.game().alienPace, difficultyPace(Difficulty::Hard));
         s.tap(scancodeP);
-        EXPECT_FALSE(s.session.pause.paused) << "no pause on the title";
+        EXPECT_FALSE(s.in.pause.paused) << "no pause on the title";
         s.tap(scancodeReturn);
         EXPECT_TRUE(s.game().started);
     }
@@ -76,30 +77,30 @@ TEST(SessionTest, KeysGoWhereTheScreenSendsThem) {
         SteppedSession s;
         s.startPlay();
         s.tap(scancode1);
-        EXPECT_EQ(s.session.difficulty.chosen, Difficulty::Normal);
+        EXPECT_EQ(s.in.difficulty.chosen, Difficulty::Normal);
         s.tap(scancodeP);
-        ASSERT_TRUE(s.session.pause.paused);
+        ASSERT_TRUE(s.in.pause.paused);
         const std::vector<uint32_t> still = s.pixels();
-        const uint64_t ticks = s.session.run.frames;
-        s.session.keyDown(scancodeLeft);  // kept from the paused game
+        const uint64_t ticks = s.in.run.frames;
+        s.session.input(InputEvent::keyDown(scancodeLeft));  // kept from the paused game
         s.frames(20);
         EXPECT_TRUE(s.pixels() == still);
-        EXPECT_EQ(s.session.run.frames, ticks);
+        EXPECT_EQ(s.in.run.frames, ticks);
         EXPECT_EQ(s.game().player->dx, 0.0f);
         s.tap(scancodePause);
-        EXPECT_FALSE(s.session.pause.paused);
+        EXPECT_FALSE(s.in.pause.paused);
         s.frames(1);
-        EXPECT_EQ(s.session.run.frames, ticks + 1);
+        EXPECT_EQ(s.in.run.frames, ticks + 1);
     }
     // Losing the focus pauses play, not the title.
     {
         SteppedSession s;
         s.frames(1);
-        s.session.focusLost();
-        EXPECT_FALSE(s.session.pause.paused);
+        s.session.input(InputEvent::focusLost());
+        EXPECT_FALSE(s.in.pause.paused);
         s.startPlay();
-        s.session.focusLost();
-        EXPECT_TRUE(s.session.pause.paused);
+        s.session.input(InputEvent::focusLost());
+        EXPECT_TRUE(s.in.pause.paused);
     }
     // Keys before the first tick find no game to take them.
     {
@@ -124,9 +125,9 @@ TEST(SessionTest, EveryFinishedGameReachesTheScoreTable) {
         s.startPlay();
         s.game().player->score = 1230;
         s.game().player->livesLeft = 0;  // as the tick that loses the last ship leaves it
-        s.session.playerName = "ANN";
+        s.in.playerName = "ANN";
         s.frames(c.framesShown);
-        EXPECT_EQ(s.session.nameEntry.active, c.framesShown > 0);
+        EXPECT_EQ(s.in.nameEntry.active, c.framesShown > 0);
         if (c.framesShown > 0) {
             s.tap(scancodeReturn);
             s.frames(1);
@@ -134,9 +135,9 @@ TEST(SessionTest, EveryFinishedGameReachesTheScoreTable) {
         s.tap(scancodeReturn);
         s.frames(2);
         EXPECT_EQ(phaseOf(s.game()), ScreenPhase::Play) << "restarted";
-        ASSERT_EQ(s.session.scores.table.entries.size(), 1u);
-        EXPECT_EQ(s.session.scores.table.entries[0].score, 1230);
-        EXPECT_EQ(s.session.scores.table.entries[0].name, "ANN");
+        ASSERT_EQ(s.in.scores.table.entries.size(), 1u);
+        EXPECT_EQ(s.in.scores.table.entries[0].score, 1230);
+        EXPECT_EQ(s.in.scores.table.entries[0].name, "ANN");
     }
 }
 
@@ -146,7 +147,7 @@ TEST(SessionTest, EveryFinishedGameReachesTheScoreTable) {
 // does not enter the table asks nothing.
 TEST(SessionTest, AGameEnteringTheTableIsNamed) {
     SteppedSession s;
-    s.session.playerName = "ANN";
+    s.in.playerName = "ANN";
     s.startPlay();
     const auto loseWith = [&s](int64_t score) {
         s.game().player->score = static_cast<int32_t>(score);
@@ -155,9 +156,9 @@ TEST(SessionTest, AGameEnteringTheTableIsNamed) {
         ASSERT_EQ(phaseOf(s.game()), ScreenPhase::GameOver);
     };
     loseWith(500);
-    ASSERT_TRUE(s.session.nameEntry.active);
-    EXPECT_TRUE(s.session.takesEscape());
-    EXPECT_EQ(s.session.nameEntry.name, "ANN");
+    ASSERT_TRUE(s.in.nameEntry.active);
+    EXPECT_EQ(s.session.mode(), SessionMode::Naming);
+    EXPECT_EQ(s.in.nameEntry.name, "ANN");
     s.tap(scancodeA + 1);  // B
     s.tap(scancodeUp);     // the cursor is on the second character now: N to O
     s.tap(scancodeRight);
@@ -165,30 +166,30 @@ TEST(SessionTest, AGameEnteringTheTableIsNamed) {
     s.tap(scancodeReturn);
     s.frames(3);
     EXPECT_EQ(phaseOf(s.game()), ScreenPhase::GameOver) << "the Return that names does not restart";
-    EXPECT_FALSE(s.session.nameEntry.active);
-    EXPECT_FALSE(s.session.takesEscape());
-    EXPECT_EQ(s.session.scores.table.entries[0].name, "BOB");
-    EXPECT_EQ(s.session.nameEntered, "BOB");
+    EXPECT_FALSE(s.in.nameEntry.active);
+    EXPECT_EQ(s.session.mode(), SessionMode::GameOver);
+    EXPECT_EQ(s.in.scores.table.entries[0].name, "BOB");
+    EXPECT_EQ(s.in.nameEntered(), "BOB");
 
     s.tap(scancodeReturn);
     s.frames(30);
     loseWith(400);
-    ASSERT_TRUE(s.session.nameEntry.active);
-    EXPECT_EQ(s.session.nameEntry.name, "BOB") << "the last name is offered";
+    ASSERT_TRUE(s.in.nameEntry.active);
+    EXPECT_EQ(s.in.nameEntry.name, "BOB") << "the last name is offered";
     s.tap(scancodeA + 25);
     s.tap(scancodeEscape);
-    EXPECT_FALSE(s.session.nameEntry.active);
-    ASSERT_EQ(s.session.scores.table.entries.size(), 2u);
-    EXPECT_EQ(s.session.scores.table.entries[1].name, "BOB");
+    EXPECT_FALSE(s.in.nameEntry.active);
+    ASSERT_EQ(s.in.scores.table.entries.size(), 2u);
+    EXPECT_EQ(s.in.scores.table.entries[1].name, "BOB");
 
     // Ten better games fill the table: the next one is not asked for a name.
     for (int i = 0; i < 10; ++i)
-        s.session.scores.table.add({900, "normal", "2026-01-01T00:00:00", 1, "X"});
+        s.in.scores.table.add({900, "normal", "2026-01-01T00:00:00", 1, "X"});
     s.tap(scancodeReturn);
     s.frames(30);
     loseWith(10);
-    EXPECT_FALSE(s.session.nameEntry.active);
-    EXPECT_EQ(s.session.scores.markedPlace, -1);
+    EXPECT_FALSE(s.in.nameEntry.active);
+    EXPECT_EQ(s.in.scores.markedPlace, -1);
 }
 
 // After twenty idle seconds on the title the demonstration plays in place of the title, silent
@@ -197,58 +198,58 @@ TEST(SessionTest, AGameEnteringTheTableIsNamed) {
 TEST(SessionTest, TheTitlePlaysTheDemonstrationWhenIdle) {
     SteppedSession played(true);
     played.startPlay();
-    played.session.keyDown(scancodeLeft);
+    played.session.input(InputEvent::keyDown(scancodeLeft));
     for (int f = 0; f < 300; ++f) {
         played.frames(1);
         if (f % 20 == 0) played.tap(scancodeSpace);
     }
-    const Replay demo = played.session.finishedRecording();
+    const Replay demo = played.in.finishedRecording();
 
     SteppedSession s;
-    s.session.attract.use(demo);
+    s.in.attract.use(demo);
     const int idleFrames = static_cast<int>(AttractMode::idleSeconds * counterFrequency);
     s.frames(idleFrames);  // the first frame starts the count
-    EXPECT_FALSE(s.session.attract.showing());
+    EXPECT_FALSE(s.in.attract.showing());
     const std::vector<uint32_t> title = s.pixels();
-    const uint64_t titleTicks = s.session.run.frames;
+    const uint64_t titleTicks = s.in.run.frames;
     s.frames(1);
-    ASSERT_TRUE(s.session.attract.showing()) << "shown after twenty idle seconds";
-    EXPECT_NE(&s.session.screen(), &s.session.program.screen);
+    ASSERT_TRUE(s.in.attract.showing()) << "shown after twenty idle seconds";
+    EXPECT_NE(&*s.session.frame().screen, &s.in.program.screen);
     s.frames(200);
-    EXPECT_EQ(s.session.program.events.begin(), s.session.program.events.end())
+    EXPECT_EQ(s.in.program.events.begin(), s.in.program.events.end())
         << "nothing reaches the sound";
-    EXPECT_FALSE(s.session.music.cue.playing) << "nor the music";
-    const uint16_t hushedAt = s.session.music.cue.serial;
-    EXPECT_EQ(s.session.run.frames, titleTicks) << "the title stands still";
-    EXPECT_TRUE(s.session.takesEscape());
-    EXPECT_EQ(s.session.attract.player->divergedAt, 0u);
+    EXPECT_FALSE(s.in.music.cue.playing) << "nor the music";
+    const uint16_t hushedAt = s.in.music.cue.serial;
+    EXPECT_EQ(s.in.run.frames, titleTicks) << "the title stands still";
+    EXPECT_EQ(s.session.mode(), SessionMode::Demonstration);
+    EXPECT_EQ(s.in.attract.player->divergedAt, 0u);
 
     s.tap(scancodeSpace);
-    EXPECT_FALSE(s.session.attract.showing()) << "a key brings the title back";
-    EXPECT_EQ(&s.session.screen(), &s.session.program.screen);
+    EXPECT_FALSE(s.in.attract.showing()) << "a key brings the title back";
+    EXPECT_EQ(&*s.session.frame().screen, &s.in.program.screen);
     EXPECT_EQ(phaseOf(s.game()), ScreenPhase::Title);
     EXPECT_TRUE(s.pixels() == title);
-    EXPECT_TRUE(s.session.scores.table.entries.empty()) << "the demonstration is never scored";
+    EXPECT_TRUE(s.in.scores.table.entries.empty()) << "the demonstration is never scored";
     s.frames(1);
-    EXPECT_TRUE(s.session.music.cue.playing && s.session.music.cue.song == Song::TitleTheme &&
-                s.session.music.cue.serial != hushedAt)
+    EXPECT_TRUE(s.in.music.cue.playing && s.in.music.cue.song == Song::TitleTheme &&
+                s.in.music.cue.serial != hushedAt)
         << "the title theme starts again from its beginning";
 
     // The count starts again; a key on the title starts it again too.
     s.frames(idleFrames / 2);
     s.tap(scancode1);
     s.frames(idleFrames);
-    EXPECT_FALSE(s.session.attract.showing());
+    EXPECT_FALSE(s.in.attract.showing());
     s.frames(1);
-    ASSERT_TRUE(s.session.attract.showing());
+    ASSERT_TRUE(s.in.attract.showing());
     // Played to its end, the title comes back.
-    while (s.session.attract.showing()) s.frames(1);
+    while (s.in.attract.showing()) s.frames(1);
     EXPECT_EQ(phaseOf(s.game()), ScreenPhase::Title);
-    EXPECT_TRUE(s.session.scores.table.entries.empty());
+    EXPECT_TRUE(s.in.scores.table.entries.empty());
     s.frames(idleFrames);
-    ASSERT_TRUE(s.session.attract.showing());
+    ASSERT_TRUE(s.in.attract.showing());
     s.tap(scancodeReturn);
-    EXPECT_FALSE(s.session.attract.showing());
+    EXPECT_FALSE(s.in.attract.showing());
     s.frames(2);
     EXPECT_EQ(phaseOf(s.game()), ScreenPhase::Play) << "Return starts a game at once";
 }
@@ -259,7 +260,7 @@ TEST(SessionTest, ADemonstrationLeavesTheTitlesGameAsItWas) {
     SteppedSession source(true);
     source.startPlay();
     source.frames(120);
-    const Replay demo = source.session.finishedRecording();
+    const Replay demo = source.in.finishedRecording();
 
     // One after the other: the random sequence is the whole program's.
     const int idleFrames = static_cast<int>(AttractMode::idleSeconds * counterFrequency);
@@ -272,9 +273,9 @@ TEST(SessionTest, ADemonstrationLeavesTheTitlesGameAsItWas) {
         played = without.pixels();
     }
     SteppedSession with;
-    with.session.attract.use(demo);
+    with.in.attract.use(demo);
     with.frames(idleFrames + 50);
-    ASSERT_TRUE(with.session.attract.showing());
+    ASSERT_TRUE(with.in.attract.showing());
     with.tap(scancodeRight);
     with.tap(scancodeReturn);
     with.frames(300);
@@ -283,15 +284,15 @@ TEST(SessionTest, ADemonstrationLeavesTheTitlesGameAsItWas) {
 
 TEST(SessionTest, MTogglesMutingOncePerPressOnAnyScreen) {
     SteppedSession s;
-    s.session.keyDown(scancodeM);
-    EXPECT_TRUE(s.session.muted);
-    s.session.keyDown(scancodeM);  // a held key repeats its press
-    EXPECT_TRUE(s.session.muted);
-    s.session.keyUp(scancodeM);
-    s.session.keyDown(scancodeReturn);
-    EXPECT_TRUE(s.session.muted);
-    s.session.keyDown(scancodeM);
-    EXPECT_FALSE(s.session.muted);
+    s.session.input(InputEvent::keyDown(scancodeM));
+    EXPECT_TRUE(s.in.muted());
+    s.session.input(InputEvent::keyDown(scancodeM));  // a held key repeats its press
+    EXPECT_TRUE(s.in.muted());
+    s.session.input(InputEvent::keyUp(scancodeM));
+    s.session.input(InputEvent::keyDown(scancodeReturn));
+    EXPECT_TRUE(s.in.muted());
+    s.session.input(InputEvent::keyDown(scancodeM));
+    EXPECT_FALSE(s.in.muted());
 }
 
 // A recorded session, shown again by another, ends on the very screen the player saw, with no
@@ -299,26 +300,26 @@ TEST(SessionTest, MTogglesMutingOncePerPressOnAnyScreen) {
 TEST(SessionTest, ARecordedSessionIsShownAgainToTheSameScreen) {
     SteppedSession played(true);
     played.startPlay();
-    played.session.keyDown(scancodeLeft);
+    played.session.input(InputEvent::keyDown(scancodeLeft));
     for (int f = 0; f < 400; ++f) {
         played.frames(1);
         if (f % 30 == 0) played.tap(scancodeSpace);
-        if (f == 200) played.session.keyUp(scancodeLeft);
+        if (f == 200) played.session.input(InputEvent::keyUp(scancodeLeft));
     }
-    const Replay recording = played.session.finishedRecording();
+    const Replay recording = played.in.finishedRecording();
     ASSERT_GE(recording.checksums.size(), 6u);
 
     SteppedSession shown(false, &recording);
     shown.frames(100);
     shown.tap(scancodeRight);  // the player's keys do not reach a shown game
     shown.tap(scancodeP);
-    ASSERT_TRUE(shown.session.pause.paused) << "a shown replay pauses on any screen";
-    const size_t pausedAt = shown.session.player.nextFrame;
+    ASSERT_TRUE(shown.in.pause.paused) << "a shown replay pauses on any screen";
+    const size_t pausedAt = shown.in.player.nextFrame;
     shown.frames(10);
-    EXPECT_EQ(shown.session.player.nextFrame, pausedAt);
+    EXPECT_EQ(shown.in.player.nextFrame, pausedAt);
     shown.tap(scancodeP);
-    while (!shown.session.finished()) shown.frames(1);
-    EXPECT_EQ(shown.session.player.divergedAt, 0u);
+    while (!shown.session.frame().finished) shown.frames(1);
+    EXPECT_EQ(shown.in.player.divergedAt, 0u);
     EXPECT_TRUE(shown.pixels() == played.pixels());
 }
 
@@ -329,7 +330,7 @@ TEST(SessionTest, OverlaysDrawOverACopyNeverIntoTheGame) {
     s.frames(2);
     const std::vector<uint32_t> frame = s.pixels();
     std::vector<uint32_t> copy = frame;
-    const Canvas& screen = s.session.program.screen;
+    const Canvas& screen = s.in.program.screen;
     s.session.draw(copy.data(), screen.width, screen.height, screen.pitch);
     EXPECT_TRUE(s.pixels() == frame);
     EXPECT_FALSE(copy == frame) << "the difficulty line is drawn on the title";

@@ -14,6 +14,7 @@
 
 #include "app/config/setting_field.h"
 #include "game/keys.h"
+#include "session/pad_button.h"
 #include "tests/support/changed_settings.h"
 #include "tests/support/image_files.h"
 
@@ -279,9 +280,9 @@ TEST(Settings, ABindingAtFaultKeepsItsDefaultAndTheRestApplies) {
         {"[pad]\nfire = \"x\"\n", "", InputAction::Fire, true, buttonX},
         {"[pad]\npause = \"x\"\n", "", InputAction::Pause, true, buttonX},
         {"[pad]\nfire = \"start\"\n", "warning: s.toml:3: 'fire' is bound", InputAction::Fire, true,
-         InputBindings::padButtonA},
+         padA},
         {"[pad]\nfire = \"Space\"\n", "warning: s.toml:3: no pad button", InputAction::Fire, true,
-         InputBindings::padButtonA},
+         padA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -25,6 +25,7 @@
 #include "session/session.h"
 #include "tests/support/key_dice.h"
 #include "tests/support/key_events.h"
+#include "tests/support/session_probe.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZORVANE_ADDRESS_SANITIZER 1
@@ -71,8 +72,9 @@ long long residentBytes() {
 // written rates end games often enough for a soak. Its keys go through SDL's queue and the frame
 // loop's dispatch, and its frames come from a counter moved on by hand, as in the program.
 struct PlayedSession {
-    Session session{Difficulty::Arcade, false, nullptr, false, counterFrequency};
-    Game& game = session.program.game;
+    Session session{arcadeSetup()};
+    SessionProbe in{session};
+    Game& game = in.program.game;
     int64_t now = 0;
 
     PlayedSession() { step(0.0f); }
@@ -82,12 +84,18 @@ struct PlayedSession {
     void step(float deltaMs) {
         now += std::llround(static_cast<double>(deltaMs) * counterFrequency / 1000.0);
         session.step(now);
-        session.program.events.clear();
+        in.program.events.clear();
     }
-    // Queues the key and dispatches the queue to the session; true when that asked to quit.
+    // Queues the key and dispatches the queue to the session; true when the player has asked to
+    // quit.
     bool press(bool down, SDL_Scancode key) {
         EXPECT_TRUE(pushKeyEvent(down, key));
-        return pumpEvents(session);
+        return pumpEvents(session) || session.frame().quit;
+    }
+    static SessionSetup arcadeSetup() {
+        SessionSetup setup = testSetup(false, nullptr, counterFrequency);
+        setup.difficulty = Difficulty::Arcade;
+        return setup;
     }
     bool tap(SDL_Scancode key) {
         const bool quitOnDown = press(true, key);
@@ -119,7 +127,6 @@ TEST_F(SoakTest, LongRunOfRandomPlay) {
     int restarts = 0;
     int bulletsUsed = 0;
     int departures = 0;  // aliens released after leaving the chain
-    int quitRequests = 0;
     bool over = false;
     for (int frame = 0; frame < frames; ++frame) {
         if (dice.roll(4) == 0) {
@@ -127,8 +134,8 @@ TEST_F(SoakTest, LongRunOfRandomPlay) {
             for (int i = 0; i < count; ++i) {
                 ASSERT_TRUE(pushKeyEvent(dice.roll(2) == 0, keys[dice.roll(6)]));
             }
-            // Escape would end the program; the run plays on so that its key is tried too.
-            if (pumpEvents(play.session)) ++quitRequests;
+            // Escape asks to end the program; the run plays on so that its key is tried too.
+            EXPECT_FALSE(pumpEvents(play.session));
         }
         // Variable frame times, a zero now and then, a long stall rarely (capped by the clock).
         const uint32_t kind = dice.roll(200);
@@ -163,7 +170,7 @@ TEST_F(SoakTest, LongRunOfRandomPlay) {
     EXPECT_GE(restarts, gameOvers - 1);
     EXPECT_GT(bulletsUsed, 0);
     EXPECT_GT(departures, 0);
-    EXPECT_GT(quitRequests, 0);
+    EXPECT_TRUE(play.session.frame().quit) << "Escape asked to quit";
     std::printf("frames %d: game overs %d, restarts %d, bullets used %d, aliens released %d\n",
                 frames, gameOvers, restarts, bulletsUsed, departures);
 }
@@ -247,9 +254,9 @@ TEST_F(SoakTest, ScriptedGameFromStartToQuit) {
     for (int i = 0; i < 30; ++i) play.step(frameMs);  // the game-over screen
 
     // The game enters the empty table: the first Return keeps the name offered, the next restarts.
-    ASSERT_TRUE(play.session.nameEntry.active);
+    ASSERT_TRUE(play.in.nameEntry.active);
     ASSERT_FALSE(play.tap(SDL_SCANCODE_RETURN));
-    ASSERT_FALSE(play.session.nameEntry.active);
+    ASSERT_FALSE(play.in.nameEntry.active);
     ASSERT_FALSE(play.tap(SDL_SCANCODE_RETURN));
     EXPECT_EQ(game.player->lives(), 3);
     EXPECT_EQ(game.player->score, 0);

@@ -1,13 +1,18 @@
 // The browser front end's pieces that need no browser: the fixed 60 Hz step under displays of any
-// rate, and the keys as the browser names them.
+// rate, the keys as the browser names them, and the pads' standard layout as the session's buttons,
+// which then mean in the page what they mean on the desktop.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/keys.h"
 #include "session/frame_clock.h"
+#include "session/pad_button.h"
+#include "session/session.h"
+#include "tests/support/session_probe.h"
 #include "web/browser_keys.h"
 #include "web/fixed_step.h"
+#include "web/gamepad_keys.h"
 
 namespace {
 
@@ -122,6 +127,75 @@ TEST(BrowserKeys, EveryKeyTheProgramKnowsHasANameToShow) {
     }
     EXPECT_EQ(browserKeyName(0), nullptr);
     EXPECT_EQ(browserKeyName(scancodeKeypadEnter), nullptr);
+}
+
+// The standard layout's buttons become the session's by their meaning; the stick past its dead
+// zone its four directions; pads merged, each change once.
+TEST(GamepadKeys, TheStandardLayoutIsTheSessionsButtons) {
+    const struct {
+        int standard;
+        int32_t button;
+    } meanings[] = {{0, padA},   {1, padB},     {8, padBack},  {9, padStart},
+                    {12, padUp}, {13, padDown}, {14, padLeft}, {15, padRight}};
+    for (const auto& m : meanings) {
+        bool pressed[GamepadKeys::standardButtons] = {};
+        pressed[m.standard] = true;
+        EXPECT_EQ(GamepadKeys::buttonsOf(pressed, GamepadKeys::standardButtons, 0.0, 0.0),
+                  uint64_t{1} << m.button)
+            << m.standard;
+    }
+    const bool none[GamepadKeys::standardButtons] = {};
+    EXPECT_EQ(GamepadKeys::buttonsOf(none, GamepadKeys::standardButtons, -0.2, 0.2), 0u);
+    EXPECT_EQ(GamepadKeys::buttonsOf(none, GamepadKeys::standardButtons, -0.3, 0.3),
+              (uint64_t{1} << padStickLeft) | (uint64_t{1} << padStickDown));
+
+    GamepadKeys pads;
+    pads.poll(uint64_t{1} << padStart);
+    ASSERT_EQ(pads.count, 1);
+    EXPECT_TRUE(pads.changes[0].down);
+    EXPECT_EQ(pads.changes[0].button, padStart);
+    pads.poll(uint64_t{1} << padStart);
+    EXPECT_EQ(pads.count, 0) << "held: no change";
+    pads.poll(0);
+    ASSERT_EQ(pads.count, 1);
+    EXPECT_FALSE(pads.changes[0].down);
+}
+
+// The page's pad path into a session: Start on the title starts, in play it pauses, the D-pad
+// moves in the pause menu and A chooses there, as on the desktop.
+TEST(GamepadKeys, ThePagesPadMeansWhatTheDesktopsDoes) {
+    SessionSetup setup = testSetup();
+    setup.capabilities = FrontEndCapabilities{};
+    setup.capabilities.bindPadButtons = true;
+    Session session(setup);
+    SessionProbe in(session);
+    int64_t counter = 0;
+    GamepadKeys pads;
+    const auto hold = [&](uint64_t buttons) {
+        pads.poll(buttons);
+        for (int i = 0; i < pads.count; ++i) {
+            session.input(pads.changes[i].down ? InputEvent::padDown(pads.changes[i].button)
+                                               : InputEvent::padUp(pads.changes[i].button));
+        }
+        session.step(counter++);
+    };
+    const auto press = [&](int standard) {
+        bool pressed[GamepadKeys::standardButtons] = {};
+        pressed[standard] = true;
+        hold(GamepadKeys::buttonsOf(pressed, GamepadKeys::standardButtons, 0.0, 0.0));
+        hold(0);
+    };
+    session.step(counter++);
+    press(9);  // Start
+    EXPECT_TRUE(in.program.game.started);
+    for (int i = 0; i < 30; ++i) session.step(counter++);
+    press(9);
+    EXPECT_EQ(session.mode(), SessionMode::Paused);
+    press(13);  // the D-pad's down: "options"
+    EXPECT_EQ(in.menu.chosen(), 1u);
+    press(12);  // up: "resume"
+    press(0);   // A chooses it
+    EXPECT_EQ(session.mode(), SessionMode::Play);
 }
 
 }  // namespace

@@ -1,56 +1,34 @@
 #include "web/gamepad_keys.h"
 
-#include "game/keys.h"
+#include "session/pad_button.h"
 
-namespace {
+// The standard layout: 0 south, 1 east, 2 west, 3 north, 4 and 5 the shoulders, 6 and 7 the
+// triggers, 8 back, 9 start, 10 and 11 the sticks pressed, 12 to 15 the D-pad up, down, left and
+// right, 16 the guide.
+const int32_t GamepadKeys::standardMeaning[GamepadKeys::standardButtons] = {
+    padA,  padB,    padX,    padY,     padLeftShoulder,   padRightShoulder,
+    -1,    -1,      padBack, padStart, padLeftStickPress, padRightStickPress,
+    padUp, padDown, padLeft, padRight, padGuide};
 
-enum Held : uint32_t { HeldLeft = 1, HeldRight = 2, HeldFire = 4 };
+GamepadKeys::GamepadKeys() : held(0), changes{}, count(0) {}
 
-struct HeldKey {
-    uint32_t bit;
-    int32_t scancode;
-};
-constexpr HeldKey heldKeys[] = {
-    {HeldLeft, scancodeLeft}, {HeldRight, scancodeRight}, {HeldFire, scancodeSpace}};
-
-uint32_t bitOf(int32_t scancode) {
-    for (const HeldKey& key : heldKeys) {
-        if (key.scancode == scancode) return key.bit;
+uint64_t GamepadKeys::buttonsOf(const bool* pressed, int buttons, double stickX, double stickY) {
+    uint64_t bits = 0;
+    for (int i = 0; i < buttons && i < standardButtons; ++i) {
+        if (pressed[i] && standardMeaning[i] >= 0) bits |= uint64_t{1} << standardMeaning[i];
     }
-    return 0;
+    if (stickX < -stickDeadZone) bits |= uint64_t{1} << padStickLeft;
+    if (stickX > stickDeadZone) bits |= uint64_t{1} << padStickRight;
+    if (stickY < -stickDeadZone) bits |= uint64_t{1} << padStickUp;
+    if (stickY > stickDeadZone) bits |= uint64_t{1} << padStickDown;
+    return bits;
 }
 
-}  // namespace
-
-GamepadKeys::GamepadKeys() : padHeld(0), keyboardHeld(0), startHeld(false), changes{}, count(0) {}
-
-void GamepadKeys::add(bool down, int32_t scancode) {
-    if (count < maxChanges) changes[count++] = {down, scancode};
-}
-
-void GamepadKeys::poll(bool left, bool right, bool fire, bool start, bool startPauses) {
+void GamepadKeys::poll(uint64_t now) {
     count = 0;
-    const uint32_t held = (left ? HeldLeft : 0) | (right ? HeldRight : 0) | (fire ? HeldFire : 0);
-    for (const HeldKey& key : heldKeys) {
-        const bool was = (padHeld & key.bit) != 0, is = (held & key.bit) != 0;
-        if (is && !was) add(true, key.scancode);
-        if (was && !is && (keyboardHeld & key.bit) == 0) add(false, key.scancode);
+    for (int32_t button = 0; button < padInputLimit && count < maxChanges; ++button) {
+        const uint64_t bit = uint64_t{1} << button;
+        if ((held & bit) != (now & bit)) changes[count++] = {(now & bit) != 0, button};
     }
-    padHeld = held;
-    if (start && !startHeld) {
-        const int32_t key = startPauses ? scancodeP : scancodeReturn;
-        add(true, key);
-        add(false, key);
-    }
-    startHeld = start;
-}
-
-void GamepadKeys::keyboardDown(int32_t scancode) {
-    keyboardHeld |= bitOf(scancode);
-}
-
-bool GamepadKeys::keyboardUpReaches(int32_t scancode) {
-    const uint32_t bit = bitOf(scancode);
-    keyboardHeld &= ~bit;
-    return (padHeld & bit) == 0;
+    held = now;
 }

@@ -1,8 +1,8 @@
-// GamepadKeys: the browser's game controllers as the keys the game knows, as on the desktop: the
-// D-pad and the left stick are Left and Right, the south button is Space, Start is Return (or P
-// while the game is in play or paused). Pads are read once a frame (the Gamepad API is polled,
-// not told) and each change becomes key presses and releases, merged with the keyboard: a key is
-// released only when nothing holds it any more.
+// GamepadKeys: the browser's game controllers as the session's pad buttons (PadButton), as the
+// desktop reports them: the standard layout's buttons by their meaning, the left stick past its
+// dead zone as the stick's four directions. Pads are read once a frame (the Gamepad API is
+// polled, not told), merged (a button is held while any pad holds it), and each change becomes a
+// press or a release; what they mean on each screen is the session's to say.
 #pragma once
 
 #include <cstdint>
@@ -12,29 +12,24 @@ public:
     // The stick counts as pushed only beyond this (of 1), so that a stick resting a little off
     // centre does not move the ship.
     static constexpr double stickDeadZone = 0.25;
-    static constexpr int maxChanges = 8;
+    static constexpr int maxChanges = 64;
+    // The standard layout's buttons in its own order, each as a PadButton (-1: none).
+    static constexpr int standardButtons = 17;
+    static const int32_t standardMeaning[standardButtons];
 
-    struct KeyChange {
+    struct ButtonChange {
         bool down;
-        int32_t scancode;
+        int32_t button;
     };
 
-    uint32_t padHeld;       // Left, Right and Space as the pads hold them (bits of Held)
-    uint32_t keyboardHeld;  // the same as the keyboard holds them
-    bool startHeld;
-    KeyChange changes[maxChanges];
+    uint64_t held;  // the pads' buttons held at the last poll, bits by PadButton
+    ButtonChange changes[maxChanges];
     int count;
 
     GamepadKeys();
 
-    // The pads' state this frame (left, right, fire, start as any pad holds them), with whether
-    // Start means pause: the key changes it brings are left in changes[0..count).
-    void poll(bool left, bool right, bool fire, bool start, bool startPauses);
-    // The keyboard's side of the merge: a press is noted; a release reaches the game only when no
-    // pad still holds that key.
-    void keyboardDown(int32_t scancode);
-    bool keyboardUpReaches(int32_t scancode);
-
-private:
-    void add(bool down, int32_t scancode);
+    // Every pad's standard button i (pressed) and its left stick (x, y from -1 to 1), merged by
+    // the caller into now with add(); poll() then leaves the changes in changes[0..count).
+    static uint64_t buttonsOf(const bool* pressed, int buttons, double stickX, double stickY);
+    void poll(uint64_t now);
 };

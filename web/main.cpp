@@ -14,11 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "game/keys.h"
 #include "platform/data_folder.h"
 #include "records/replay.h"
 #include "session/name_entry.h"
-#include "session/screen_phase.h"
 #include "session/session.h"
 #include "web/browser_keys.h"
 #include "web/browser_sound.h"
@@ -61,9 +59,8 @@ struct Page {
     FixedStep clock;
     BrowserSound sound;
     GamepadKeys gamepads;
-    // Keys that came in since the last tick, routed before the next one.
-    std::vector<std::pair<bool, int32_t>> keys;
-    bool focusLost = false;
+    // Input that came in since the last tick, routed before the next one.
+    std::vector<InputEvent> input;
     // The frame with the session drawn over it, then turned into the canvas's bytes in place.
     std::vector<uint32_t> frame;
     // The score file as last seen, to keep it whenever it changes.
@@ -90,8 +87,7 @@ void toCanvasBytes(uint32_t* pixels, size_t count) {
 }
 
 void showFrame(Session& session) {
-    // The demonstration's game, while it plays, in place of the title's.
-    const Canvas& screen = session.screen();
+    const Canvas& screen = *session.frame().screen;
     for (int32_t y = 0; y < screen.height; ++y) {
         const uint32_t* from = screen.pixels + static_cast<size_t>(y) * screen.pitch;
         std::copy(from, from + screen.width,
@@ -105,9 +101,10 @@ void showFrame(Session& session) {
 // The score table is written atomically (a new file renamed over the old), so a change shows as
 // a new file, a new time or a new size. The first look only notes the file as the page found it.
 void keepScoresWhenSaved(const Session& session, bool firstLook = false) {
-    if (session.scores.file == nullptr) return;
+    const std::string path = session.scoresPath();
+    if (path.empty()) return;
     struct stat info {};
-    const bool exists = stat(session.scores.file->path.c_str(), &info) == 0;
+    const bool exists = stat(path.c_str(), &info) == 0;
     const bool changed = exists != page.scoresExist || info.st_ino != page.scoresNode ||
                          info.st_mtime != page.scoresTime || info.st_size != page.scoresSize;
     page.scoresExist = exists;
@@ -117,85 +114,72 @@ void keepScoresWhenSaved(const Session& session, bool firstLook = false) {
     if (changed && !firstLook) pageKeepFolder(scoresFolder);
 }
 
-void keepSettingsWhenChanged(const Session& session) {
+void keepSettingsWhenChanged(const LastingChoices& choices) {
     if (page.replaying) return;
-    if (session.muted != page.keptMuted) {
-        page.keptMuted = session.muted;
-        pageKeepSetting("muted", session.muted ? "true" : "false");
+    if (choices.muted != page.keptMuted) {
+        page.keptMuted = choices.muted;
+        pageKeepSetting("muted", choices.muted ? "true" : "false");
     }
-    if (!session.nameEntered.empty() && session.nameEntered != page.keptName) {
-        page.keptName = session.nameEntered;
+    if (!choices.playerName.empty() && choices.playerName != page.keptName) {
+        page.keptName = choices.playerName;
         pageKeepSetting("player_name", page.keptName.c_str());
     }
-    if (page.keptDifficulty != session.difficultyName()) {
-        page.keptDifficulty = session.difficultyName();
+    if (!choices.difficulty.empty() && page.keptDifficulty != choices.difficulty) {
+        page.keptDifficulty = choices.difficulty;
         pageKeepSetting("difficulty", page.keptDifficulty.c_str());
     }
 }
 
-void routeKeys(Session& session) {
-    for (const auto& [down, scancode] : page.keys) {
-        if (down) {
-            session.keyDown(scancode);
-        } else {
-            session.keyUp(scancode);
-        }
-    }
-    page.keys.clear();
-    if (page.focusLost) session.focusLost();
-    page.focusLost = false;
+void routeInput(Session& session) {
+    for (const InputEvent& event : page.input) session.input(event);
+    page.input.clear();
 }
 
-void readGamepads(Session& session) {
+void readGamepads() {
     if (page.replaying || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
-    bool left = false, right = false, fire = false, start = false;
-    // The standard layout: buttons 0 south, 9 start, 14 and 15 the D-pad's left and right.
-    constexpr int south = 0, startButton = 9, padLeft = 14, padRight = 15;
+    uint64_t held = 0;
     for (int i = 0, count = emscripten_get_num_gamepads(); i < count; ++i) {
         EmscriptenGamepadEvent pad;
         if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) {
             continue;
         }
-        const double stick = pad.numAxes > 0 ? pad.axis[0] : 0.0;
-        left = left || stick < -GamepadKeys::stickDeadZone ||
-               (pad.numButtons > padLeft && pad.digitalButton[padLeft]);
-        right = right || stick > GamepadKeys::stickDeadZone ||
-                (pad.numButtons > padRight && pad.digitalButton[padRight]);
-        fire = fire || (pad.numButtons > south && pad.digitalButton[south]);
-        start = start || (pad.numButtons > startButton && pad.digitalButton[startButton]);
+        bool pressed[GamepadKeys::standardButtons] = {};
+        for (int b = 0; b < pad.numButtons && b < GamepadKeys::standardButtons; ++b) {
+            pressed[b] = pad.digitalButton[b] != 0;
+        }
+        held |= GamepadKeys::buttonsOf(pressed, pad.numButtons, pad.numAxes > 0 ? pad.axis[0] : 0.0,
+                                       pad.numAxes > 1 ? pad.axis[1] : 0.0);
     }
-    const bool startPauses =
-        session.pause.paused || phaseOf(session.program.game) == ScreenPhase::Play;
-    page.gamepads.poll(left, right, fire, start, startPauses);
+    page.gamepads.poll(held);
     for (int i = 0; i < page.gamepads.count; ++i) {
-        page.keys.emplace_back(page.gamepads.changes[i].down, page.gamepads.changes[i].scancode);
+        const GamepadKeys::ButtonChange& change = page.gamepads.changes[i];
+        page.input.push_back(change.down ? InputEvent::padDown(change.button)
+                                         : InputEvent::padUp(change.button));
     }
 }
 
 EM_BOOL onFrame(double nowMs, void*) {
     Session& session = *page.session;
-    readGamepads(session);
+    readGamepads();
     const double tickStart = emscripten_get_now();
     const int32_t ticks = page.clock.ticksForFrame(nowMs);
-    for (int32_t i = 0; i < ticks && !session.finished(); ++i) {
-        routeKeys(session);
-        session.step(page.clock.nextTickCount());
-        page.sound.playFrame(session.muted, session.pause.paused, session.program.events,
-                             session.music.cue);
+    for (int32_t i = 0; i < ticks && !session.frame().finished; ++i) {
+        routeInput(session);
+        const SessionFrame& frame = session.step(page.clock.nextTickCount());
+        page.sound.playFrame(frame.muted, frame.paused, *frame.events, frame.music);
     }
     const double copyStart = emscripten_get_now();
     showFrame(session);
     const double copyEnd = emscripten_get_now();
     if (ticks > 0) pageFrameTimes(copyStart - tickStart, copyEnd - copyStart);
+    const SessionFrame& frame = session.frame();
     keepScoresWhenSaved(session);
-    keepSettingsWhenChanged(session);
-    const Game& game = session.program.game;
-    pageState(static_cast<int>(session.run.shown), game.player != nullptr ? game.player->x : -1.0,
-              session.pause.paused, session.muted);
-    if (session.finished() && !page.replayReported) {
+    keepSettingsWhenChanged(frame.choices);
+    pageState(static_cast<int>(frame.shownPhase), frame.shipX, frame.paused, frame.muted);
+    if (frame.finished && !page.replayReported) {
         page.replayReported = true;
-        pageReplayEnded(session.player.divergedAt == 0, static_cast<int>(session.player.divergedAt),
-                        static_cast<int>(session.player.nextFrame));
+        pageReplayEnded(frame.divergedAt == 0, static_cast<int>(frame.divergedAt),
+                        static_cast<int>(frame.replayFrames));
     }
     return EM_TRUE;
 }
@@ -204,18 +188,14 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
     const int32_t scancode = browserScancode(event->code);
     // Keys the program does not know are the browser's (and F11, full screen, the page's).
     if (scancode == 0) return EM_FALSE;
-    const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-    if (down) {
-        page.gamepads.keyboardDown(scancode);
-        page.keys.emplace_back(true, scancode);
-    } else if (page.gamepads.keyboardUpReaches(scancode)) {
-        page.keys.emplace_back(false, scancode);
-    }
+    page.input.push_back(eventType == EMSCRIPTEN_EVENT_KEYDOWN
+                             ? InputEvent::keyDown(scancode, event->repeat != 0)
+                             : InputEvent::keyUp(scancode));
     return EM_TRUE;
 }
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
-    page.focusLost = true;
+    page.input.push_back(InputEvent::focusLost());
     return EM_FALSE;
 }
 
@@ -237,27 +217,32 @@ int main() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    Difficulty firstDifficulty = defaultDifficulty;
+    SessionSetup setup;
     char difficulty[settingCapacity];
     if (pageSetting("difficulty", difficulty, sizeof difficulty)) {
-        difficultyFromName(difficulty, &firstDifficulty);
+        difficultyFromName(difficulty, &setup.difficulty);
     }
     page.keptMuted = settingIs("muted", "true");
-    static Session session(firstDifficulty, false, page.replaying ? &replay : nullptr,
-                           page.keptMuted, FixedStep::counterFrequency);
-    if (!session.program.ready()) {
+    setup.muted = page.keptMuted;
+    setup.shown = page.replaying ? &replay : nullptr;
+    setup.counterFrequency = FixedStep::counterFrequency;
+    // The page cannot end itself, and its window, volumes and scaling are not yet the game's to
+    // change: those lines are not shown.
+    setup.capabilities.bindPadButtons = true;
+    setup.keyName = browserKeyName;
+    char name[settingCapacity];
+    if (pageSetting("player_name", name, sizeof name)) setup.playerName = NameEntry::fitted(name);
+    page.keptName = setup.playerName;
+    static Session session(setup);
+    if (!session.ready()) {
         std::fprintf(stderr, "Cannot allocate the screen\n");
         return 1;
     }
     page.session = &session;
-    session.menuOverlay.values.keyName = browserKeyName;
-    page.keptDifficulty = session.difficultyName();
+    page.keptDifficulty = session.frame().choices.difficulty;
     page.frame.resize(static_cast<size_t>(ProgramGame::screenWidth) * ProgramGame::screenHeight);
-    char name[settingCapacity];
-    if (pageSetting("player_name", name, sizeof name)) session.playerName = NameEntry::fitted(name);
-    page.keptName = session.playerName;
-    session.scores.open(scoresFolder, !page.replaying);
-    if (!page.replaying) session.attract.load();
+    session.openScores(scoresFolder);
+    session.loadDemonstration();
     keepScoresWhenSaved(session, true);
     // The folder as opening the table left it: a damaged table moved aside is kept so too.
     if (!page.replaying) pageKeepFolder(scoresFolder);

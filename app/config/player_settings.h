@@ -10,14 +10,8 @@
 
 #include "app/config/options.h"
 #include "app/config/settings.h"
+#include "session/lasting_choices.h"
 #include "session/player_options.h"
-
-struct LastingChoices {
-    std::string difficulty;  // empty: none was chosen (a replay was shown)
-    bool muted;
-    PlayerOptions options;
-    std::string playerName;  // the name last entered on the score table; empty: none was
-};
 
 class PlayerSettings {
 public:

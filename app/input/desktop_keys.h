@@ -1,6 +1,6 @@
-// DesktopKeys: the key target the event pump feeds (see pumpEvents). F11 and Alt+Return switch
-// the display between the window and full screen and go no further; every other key, and every
-// pad's key and button, goes to the session.
+// DesktopKeys: the input target the event pump feeds (see pumpEvents). F11 and Alt+Return switch
+// the display between the window and full screen, which the session is told of, and go no
+// further; everything else goes to the session.
 #pragma once
 
 #include <SDL.h>
@@ -15,19 +15,13 @@ struct DesktopKeys {
     Session& session;
     Display& display;
 
-    void keyDown(int32_t scancode) {
-        if (isFullscreenToggle(scancode, static_cast<uint16_t>(SDL_GetModState()))) {
-            display.toggleFullScreen();
+    void input(const InputEvent& event) {
+        if (event.kind == InputEvent::Kind::KeyDown &&
+            isFullscreenToggle(event.code, static_cast<uint16_t>(SDL_GetModState()))) {
+            if (!event.repeat) display.toggleFullScreen();
+            session.input(InputEvent::fullScreenSet(display.fullScreen));
             return;
         }
-        session.keyDown(scancode);
+        session.input(event);
     }
-    bool takesEscape() const { return session.takesEscape(); }
-    void keyUp(int32_t scancode) {
-        if (scancode != SDL_SCANCODE_F11) session.keyUp(scancode);
-    }
-    void padKeyDown(int32_t scancode) { session.padKeyDown(scancode); }
-    void padKeyUp(int32_t scancode) { session.padKeyUp(scancode); }
-    bool padButtonDown(int32_t button) { return session.padButtonDown(button); }
-    bool escapeGoesBack() const { return session.escapeGoesBack(); }
 };

@@ -2,121 +2,35 @@
 
 #include <SDL.h>
 
-#include "game/game.h"
-#include "game/keys.h"
-#include "game/player_ship.h"
+#include "session/pad_button.h"
 
 namespace {
 
-// The inputs a pad holds down, one bit each, and the key each one holds.
-enum Input : uint32_t {
-    dpadLeft = 1u << 0,
-    dpadRight = 1u << 1,
-    stickLeft = 1u << 2,
-    stickRight = 1u << 3,
-    southButton = 1u << 4,
-    // The stick pushed up or down: a menu's Up or Down once as it goes past the dead zone; these
-    // hold no key, so nothing is let go when they are.
-    stickUp = 1u << 5,
-    stickDown = 1u << 6,
-};
+constexpr bool same(int session, int sdl) {
+    return session == sdl;
+}
+static_assert(same(padA, SDL_CONTROLLER_BUTTON_A) && same(padB, SDL_CONTROLLER_BUTTON_B) &&
+                  same(padBack, SDL_CONTROLLER_BUTTON_BACK) &&
+                  same(padStart, SDL_CONTROLLER_BUTTON_START) &&
+                  same(padUp, SDL_CONTROLLER_BUTTON_DPAD_UP) &&
+                  same(padDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN) &&
+                  same(padLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT) &&
+                  same(padRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) &&
+                  SDL_CONTROLLER_BUTTON_MAX <= static_cast<int>(padButtonLimit) &&
+                  padInputLimit <= 64,
+              "the session's pad buttons are SDL's");
 
-int32_t keyOf(uint32_t input) {
-    switch (input) {
-        case dpadLeft:
-        case stickLeft:
-            return scancodeLeft;
-        case dpadRight:
-        case stickRight:
-            return scancodeRight;
-        default:
-            return scancodeSpace;
-    }
+uint64_t bitOf(int32_t button) {
+    return uint64_t{1} << button;
 }
 
-// The inputs of a pad that hold the key, and the keyboard's bit for it (the keyboard holds the
-// shared keys as the bits of the D-pad and the south button).
-uint32_t inputsHolding(int32_t scancode) {
-    switch (scancode) {
-        case scancodeLeft:
-            return dpadLeft | stickLeft;
-        case scancodeRight:
-            return dpadRight | stickRight;
-        case scancodeSpace:
-            return southButton;
-        default:
-            return 0;
-    }
-}
-
-uint32_t keyboardBit(int32_t scancode) {
-    switch (scancode) {
-        case scancodeLeft:
-            return dpadLeft;
-        case scancodeRight:
-            return dpadRight;
-        case scancodeSpace:
-            return southButton;
-        default:
-            return 0;
-    }
-}
-
-// The input a bound action holds, 0 for the ones that are pressed and released at once.
-uint32_t actionInput(InputAction action) {
-    switch (action) {
-        case InputAction::Left:
-            return dpadLeft;
-        case InputAction::Right:
-            return dpadRight;
-        case InputAction::Fire:
-            return southButton;
-        default:
-            return 0;
-    }
-}
-
-// The menus' keys, as SDL numbers them: the arrows up and down, and Escape.
-constexpr int32_t menuUpKey = SDL_SCANCODE_UP;
-constexpr int32_t menuDownKey = SDL_SCANCODE_DOWN;
-constexpr int32_t menuBackKey = SDL_SCANCODE_ESCAPE;
-
-static_assert(InputBindings::padButtonA == SDL_CONTROLLER_BUTTON_A &&
-                  InputBindings::padButtonStart == SDL_CONTROLLER_BUTTON_START &&
-                  InputBindings::padButtonDpadLeft == SDL_CONTROLLER_BUTTON_DPAD_LEFT &&
-                  InputBindings::padButtonDpadRight == SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
-              "the session's default buttons are SDL's");
-
-uint32_t stickInput(int value) {
-    if (value < -GamepadRouter::stickDeadZone) return stickLeft;
-    if (value > GamepadRouter::stickDeadZone) return stickRight;
-    return 0;
-}
-
-void add(GamepadRouter::Routed& routed, bool down, int32_t scancode) {
-    SDL_assert(routed.count < GamepadRouter::maxKeysPerEvent);
-    routed.keys[routed.count++] = {down, scancode};
-}
-
-bool shipAliveInPlay(const Game& game) {
-    return game.started && game.player->lives() > 0 && !game.player->isDead();
+void add(GamepadRouter::Routed& routed, bool down, int32_t button) {
+    SDL_assert(routed.count < GamepadRouter::maxChangesPerEvent);
+    if (routed.count < GamepadRouter::maxChangesPerEvent)
+        routed.changes[routed.count++] = {down, button};
 }
 
 }  // namespace
-
-GamepadRouter::GamepadRouter(const Game* game)
-    : game(game), paused(nullptr), buttons(nullptr), keys(nullptr), keyboardHeld(0) {}
-
-bool GamepadRouter::buttonAction(uint8_t button, InputAction* action) const {
-    const InputBindings bindings = buttons != nullptr ? *buttons : InputBindings::padDefaults();
-    return bindings.actionOf(button, action);
-}
-
-int32_t GamepadRouter::keyboardGameKey(int32_t scancode) const {
-    const InputBindings bindings = keys != nullptr ? *keys : InputBindings::keyboardDefaults();
-    InputAction action;
-    return bindings.actionOf(scancode, &action) ? gameScancodeOf(action) : scancode;
-}
 
 GamepadRouter::Routed GamepadRouter::route(const SDL_Event& event) {
     Routed routed{};
@@ -130,58 +44,24 @@ GamepadRouter::Routed GamepadRouter::route(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             Pad* pad = find(event.cbutton.which);
-            if (pad == nullptr) break;
-            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            const uint8_t button = event.cbutton.button;
-            InputAction action;
-            const bool bound = buttonAction(button, &action);
-            if (const uint32_t input = bound ? actionInput(action) : 0) {
-                if (down) {
-                    press(*pad, input, routed);
-                } else {
-                    release(*pad, input, routed);
-                }
-            } else if (!down) {
-                break;
-            } else if (bound && action == InputAction::Start) {
-                pressStart(routed);
-            } else if (bound && action == InputAction::Pause) {
-                add(routed, true, scancodeP);
-                add(routed, false, scancodeP);
-            } else if (button == SDL_CONTROLLER_BUTTON_BACK) {
-                routed.quit = !game->started;
-            } else if (const int32_t key = button == SDL_CONTROLLER_BUTTON_DPAD_UP     ? menuUpKey
-                                           : button == SDL_CONTROLLER_BUTTON_DPAD_DOWN ? menuDownKey
-                                           : button == SDL_CONTROLLER_BUTTON_B         ? menuBackKey
-                                                                                       : 0) {
-                add(routed, true, key);
-                add(routed, false, key);
+            const int32_t button = event.cbutton.button;
+            if (pad == nullptr || button >= padButtonLimit) break;
+            if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+                press(*pad, button, routed);
+            } else {
+                release(*pad, button, routed);
             }
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
             Pad* pad = find(event.caxis.which);
-            if (pad != nullptr && event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                // SDL's y grows downwards.
-                const uint32_t was = pad->held & (stickUp | stickDown);
-                const int value = event.caxis.value;
-                const uint32_t now = value < -stickDeadZone  ? static_cast<uint32_t>(stickUp)
-                                     : value > stickDeadZone ? static_cast<uint32_t>(stickDown)
-                                                             : 0u;
-                pad->held = (pad->held & ~was) | now;
-                if (now != was && now != 0) {
-                    const int32_t key = now == stickUp ? menuUpKey : menuDownKey;
-                    add(routed, true, key);
-                    add(routed, false, key);
-                }
-                break;
+            if (pad == nullptr) break;
+            // SDL's y grows downwards.
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                stick(*pad, event.caxis.value, padStickLeft, padStickRight, routed);
+            } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                stick(*pad, event.caxis.value, padStickUp, padStickDown, routed);
             }
-            if (pad == nullptr || event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) break;
-            const uint32_t was = pad->held & (stickLeft | stickRight);
-            const uint32_t now = stickInput(event.caxis.value);
-            if (now == was) break;
-            if (was != 0) release(*pad, was, routed);
-            if (now != 0) press(*pad, now, routed);
             break;
         }
         default:
@@ -190,14 +70,12 @@ GamepadRouter::Routed GamepadRouter::route(const SDL_Event& event) {
     return routed;
 }
 
-void GamepadRouter::keyboardDown(int32_t scancode) {
-    keyboardHeld |= keyboardBit(keyboardGameKey(scancode));
-}
-
-bool GamepadRouter::keyboardUpReaches(int32_t scancode) {
-    const int32_t key = keyboardGameKey(scancode);
-    keyboardHeld &= ~keyboardBit(key);
-    return !heldElsewhere(key);
+void GamepadRouter::stick(Pad& pad, int value, int32_t less, int32_t more, Routed& routed) {
+    const int32_t now = value < -stickDeadZone ? less : value > stickDeadZone ? more : -1;
+    for (int32_t direction : {less, more}) {
+        if (direction != now) release(pad, direction, routed);
+    }
+    if (now >= 0) press(pad, now, routed);
 }
 
 void GamepadRouter::closeAll() {
@@ -223,44 +101,27 @@ void GamepadRouter::remove(SDL_JoystickID id, Routed& routed) {
     if (pad == nullptr) return;
     // SDL lets go of a vanishing pad's inputs first, but whatever is still held is let go here, so
     // that the ship never runs on after its pad is gone.
-    for (uint32_t input = dpadLeft; input <= southButton; input <<= 1) {
-        if ((pad->held & input) != 0) release(*pad, input, routed);
-    }
+    for (int32_t button = 0; button < padInputLimit; ++button) release(*pad, button, routed);
     SDL_GameControllerClose(pad->controller);
     pads.erase(pads.begin() + (pad - pads.data()));
 }
 
-void GamepadRouter::press(Pad& pad, uint32_t input, Routed& routed) {
-    if ((pad.held & input) != 0) return;
-    pad.held |= input;
-    // Like a second key on the keyboard, a press reaches the game even when another input holds
-    // the same key: the last direction pressed is the one the ship takes.
-    add(routed, true, keyOf(input));
+void GamepadRouter::press(Pad& pad, int32_t button, Routed& routed) {
+    if ((pad.held & bitOf(button)) != 0) return;
+    const bool heldBefore = heldByAny(button);
+    pad.held |= bitOf(button);
+    if (!heldBefore) add(routed, true, button);
 }
 
-void GamepadRouter::release(Pad& pad, uint32_t input, Routed& routed) {
-    if ((pad.held & input) == 0) return;
-    pad.held &= ~input;
-    const int32_t key = keyOf(input);
-    if (!heldElsewhere(key)) add(routed, false, key);
+void GamepadRouter::release(Pad& pad, int32_t button, Routed& routed) {
+    if ((pad.held & bitOf(button)) == 0) return;
+    pad.held &= ~bitOf(button);
+    if (!heldByAny(button)) add(routed, false, button);
 }
 
-// Start pauses where pausing means something to the player, the ship alive in play, and resumes
-// whatever paused the game (a lost ship's pause included). Everywhere else it is Return, which
-// starts, brings the ship back and restarts.
-void GamepadRouter::pressStart(Routed& routed) const {
-    const bool pauseKey = (paused != nullptr && *paused) || shipAliveInPlay(*game);
-    const int32_t key =
-        pauseKey ? static_cast<int32_t>(SDL_SCANCODE_P) : static_cast<int32_t>(scancodeReturn);
-    add(routed, true, key);
-    add(routed, false, key);
-}
-
-bool GamepadRouter::heldElsewhere(int32_t scancode) const {
-    if ((keyboardHeld & keyboardBit(scancode)) != 0) return true;
-    const uint32_t holding = inputsHolding(scancode);
+bool GamepadRouter::heldByAny(int32_t button) const {
     for (const Pad& pad : pads) {
-        if ((pad.held & holding) != 0) return true;
+        if ((pad.held & bitOf(button)) != 0) return true;
     }
     return false;
 }

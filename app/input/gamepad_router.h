@@ -1,12 +1,9 @@
-// GamepadRouter: turns game controllers into the keys the game already knows, for the key target
-// the keyboard feeds. The buttons bound to left and right (the D-pad's by default) and the left
-// stick are Left and Right, the one bound to fire (the south button) is Space, the one bound to
-// start (Start) is Return (or P, which pauses and resumes, while the ship is alive in play or the
-// game is paused), one bound to pause is P, and Back quits on the title screen. For the menus the
-// D-pad's up and down (and the left stick pushed up or down) are the arrows Up and Down, pressed
-// and released at once, and the east button (B) is Escape. It opens
-// controllers as they are plugged in and closes them as they go, and it merges them with the
-// keyboard: a key is released only when nothing holds it any more. It owns the open controllers.
+// GamepadRouter: game controllers as the session's pad buttons (PadButton, SDL's own numbers),
+// the left stick past its dead zone as the stick's four directions. It opens controllers as they
+// are plugged in and closes them as they go, letting go of what a pad pulled out held, and it
+// merges the pads: a button is reported pressed when the first pad presses it and released when
+// the last lets go. What a button means on each screen is the session's to say. It owns the open
+// controllers.
 #pragma once
 
 #include <SDL.h>
@@ -14,72 +11,53 @@
 #include <cstdint>
 #include <vector>
 
-#include "session/input_bindings.h"
-
-class Game;
-
 class GamepadRouter {
 public:
     // The stick counts as pushed only beyond this (of 32767), so that a stick resting a little off
     // centre does not move the ship; back inside it the direction is released.
     static constexpr int stickDeadZone = 8000;
-    // One event changes at most this many keys: a stick swung across releases one direction and
-    // presses the other; a pad pulled out lets go of Left, Right and Space at once.
-    static constexpr int maxKeysPerEvent = 3;
+    // One event changes at most this many buttons: a stick swung across releases one direction
+    // and presses the other; a pad pulled out lets go of everything it held.
+    static constexpr int maxChangesPerEvent = 40;
 
-    struct KeyChange {
+    struct ButtonChange {
         bool down;
-        int32_t scancode;
+        int32_t button;  // a PadButton
     };
-    // What one event asks of the key target, in order, and whether it asks to quit.
+    // What one event asks of the session, in order.
     struct Routed {
-        KeyChange keys[maxKeysPerEvent];
+        ButtonChange changes[maxChangesPerEvent];
         int count;
-        bool quit;
     };
-    // An open controller and the inputs it holds (bits of the private Input).
+    // An open controller and the buttons it holds (bits by PadButton).
     struct Pad {
         SDL_GameController* controller;  // owned
         SDL_JoystickID id;
-        uint32_t held;
+        uint64_t held;
     };
 
-    const Game* game;    // not owned; read at each press of Start or Back
-    const bool* paused;  // not owned; the program's pause, null where nothing pauses
-    // Not owned; the pad's buttons and the keyboard's keys for each action, read at each event.
-    // Null: the defaults.
-    const InputBindings* buttons;
-    const InputBindings* keys;
     std::vector<Pad> pads;  // the open controllers
-    uint32_t keyboardHeld;  // Left, Right and Space as the keyboard holds them, as Input bits
 
-    explicit GamepadRouter(const Game* game);
+    GamepadRouter() = default;
     // Closes what is still open; call closeAll() first when SDL is shut down before.
     ~GamepadRouter() { closeAll(); }
 
     GamepadRouter(const GamepadRouter&) = delete;
     GamepadRouter& operator=(const GamepadRouter&) = delete;
 
-    // A controller plugged in, pulled out, a button or the left stick: the keys it presses and
+    // A controller plugged in, pulled out, a button or the left stick: the buttons it presses and
     // releases. Any other event changes nothing.
     Routed route(const SDL_Event& event);
-    // The keyboard's side of the merge: every key press reaches the target; a release of Left,
-    // Right or Space only when no pad still holds that key (returns whether it reaches it).
-    void keyboardDown(int32_t scancode);
-    bool keyboardUpReaches(int32_t scancode);
     // Closes every open controller, once; before SDL_Quit.
     void closeAll();
 
 private:
     void open(int deviceIndex);
     void remove(SDL_JoystickID id, Routed& routed);
-    void press(Pad& pad, uint32_t input, Routed& routed);
-    void release(Pad& pad, uint32_t input, Routed& routed);
-    void pressStart(Routed& routed) const;
-    // The action the button is bound to; false when none is.
-    bool buttonAction(uint8_t button, InputAction* action) const;
-    // The game's key the keyboard's key stands for through its binding, or the key itself.
-    int32_t keyboardGameKey(int32_t scancode) const;
-    bool heldElsewhere(int32_t scancode) const;
+    void press(Pad& pad, int32_t button, Routed& routed);
+    void release(Pad& pad, int32_t button, Routed& routed);
+    // The stick's two directions on one axis, from its new value.
+    void stick(Pad& pad, int value, int32_t less, int32_t more, Routed& routed);
+    bool heldByAny(int32_t button) const;
     Pad* find(SDL_JoystickID id);
 };

@@ -165,19 +165,25 @@ declare -A glyph_rows=(
 
 # Prints how many pixels of the text box at (left, top) of screenshot NAME differ from the game's
 # 5x5 text: white dots, a black shadow under each dot, no white where a glyph has no dot. Text in
-# lower case, from the characters of glyph_rows.
+# lower case, from the characters of glyph_rows; SCALE (1 by default) for the text drawn at a
+# whole multiple of its size, each dot a square.
 text_mismatches() {
-    local name=$1 left=$2 top=$3 text=$4 rows="" i
+    local name=$1 left=$2 top=$3 text=$4 scale=${5:-1} rows="" i
     for ((i = 0; i < ${#text}; ++i)); do
         rows="$rows ${glyph_rows[${text:i:1}]:?no glyph for '${text:i:1}'}"
     done
-    echo "$rows" | awk -v left="$left" -v top="$top" '{
+    echo "$rows" | awk -v left="$left" -v top="$top" -v scale="$scale" '{
         for (i = 0; i * 5 < NF; ++i) {
             for (k = 0; k < 5; ++k) {
                 above = 0
                 for (r = 0; r <= 5; ++r) {
                     dot = r < 5 && substr($(i * 5 + r + 1), k + 1, 1) == "o"
-                    print left + 6 * i + k, top + r, dot ? "dot" : above ? "shadow" : "blank"
+                    kind = dot ? "dot" : above ? "shadow" : "blank"
+                    for (dy = 0; dy < scale; ++dy) {
+                        for (dx = 0; dx < scale; ++dx) {
+                            print left + (6 * i + k) * scale + dx, top + r * scale + dy, kind
+                        }
+                    }
                     above = dot
                 }
             }
@@ -194,8 +200,8 @@ text_mismatches() {
 
 # Fails unless the text stands at (left, top) of screenshot NAME exactly as the game draws it.
 expect_text() {
-    local name=$1 left=$2 top=$3 text=$4 wrong
-    wrong=$(text_mismatches "$name" "$left" "$top" "$text")
+    local name=$1 left=$2 top=$3 text=$4 scale=${5:-1} wrong
+    wrong=$(text_mismatches "$name" "$left" "$top" "$text" "$scale")
     info "\"$text\" at ($left, $top): $wrong wrong pixels"
     [ "$wrong" -eq 0 ] || fail "\"$text\" is not drawn at ($left, $top) of the $name screenshot"
 }

@@ -62,12 +62,12 @@ press Return  # opens them
 press Down    # volume
 press Left    # 100 -> 90
 screenshot "$window" options
-expect_text options 379 180 "options"
+expect_text options 358 150 "options" 2
 # Whole-number and smooth scaling take effect at once: the picture goes on being shown.
 for key in Down Down Down Down Return Down Return; do press "$key"; done
 sleep 0.5
 screenshot "$window" scaled
-expect_text scaled 379 180 "options"
+expect_text scaled 358 150 "options" 2
 press Escape  # back to the title
 quit_with_escape 10
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"

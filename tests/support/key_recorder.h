@@ -1,5 +1,6 @@
-// KeyRecorder: a key target that takes keys as the Game does, remembers each press and release in
-// order and passes it on to a game when it has one, for tests of what reaches the game.
+// KeyRecorder: an input target that takes keys as the Game does, remembers each key press and
+// release, each pad button and each loss of the focus in order, and passes the keys on to a game
+// when it has one, for tests of what the event pump hands on.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "session/input_event.h"
 
 struct KeyRecorder {
     struct Event {
@@ -17,22 +19,38 @@ struct KeyRecorder {
         }
     };
 
-    std::vector<Event> seen;
+    std::vector<Event> seen;     // the keys
+    std::vector<Event> buttons;  // the pads' buttons
+    std::vector<bool> repeats;   // for each key in seen, whether it was a repeat
+    int focusLosses = 0;
     Game* game = nullptr;
 
-    void keyDown(int32_t scancode) {
-        seen.push_back({true, scancode});
-        if (game != nullptr) game->keyDown(scancode);
+    void input(const InputEvent& event) {
+        switch (event.kind) {
+            case InputEvent::Kind::KeyDown:
+            case InputEvent::Kind::KeyUp: {
+                const bool down = event.kind == InputEvent::Kind::KeyDown;
+                seen.push_back({down, event.code});
+                repeats.push_back(event.repeat);
+                if (game == nullptr) break;
+                if (down) {
+                    game->keyDown(event.code);
+                } else {
+                    game->keyUp(event.code);
+                }
+                break;
+            }
+            case InputEvent::Kind::PadDown:
+            case InputEvent::Kind::PadUp:
+                buttons.push_back({event.kind == InputEvent::Kind::PadDown, event.code});
+                break;
+            case InputEvent::Kind::FocusLost:
+                ++focusLosses;
+                break;
+            case InputEvent::Kind::FullScreenSet:
+                break;
+        }
     }
-    void keyUp(int32_t scancode) {
-        seen.push_back({false, scancode});
-        if (game != nullptr) game->keyUp(scancode);
-    }
-    // A pad's keys are recorded as the keyboard's; no binding ever waits, no menu takes Escape.
-    void padKeyDown(int32_t scancode) { keyDown(scancode); }
-    void padKeyUp(int32_t scancode) { keyUp(scancode); }
-    bool padButtonDown(int32_t) { return false; }
-    bool escapeGoesBack() const { return false; }
 };
 
 inline std::ostream& operator<<(std::ostream& out, const KeyRecorder::Event& key) {

@@ -1,7 +1,7 @@
-// DifficultyMenu: on the title screen the keys 1 to 4 (main row or keypad) choose the difficulty,
-// which sets the game's alien pace, and one line under "Press start" shows the choice, drawn over
-// the game's finished frame on its way to the window, never into the game's own screen. It sees
-// every key pressed but takes none away from the game.
+// DifficultyChoice: the difficulty chosen for the next game. On the title screen the keys 1 to 4
+// (main row or keypad) choose the difficulty, which sets the game's alien pace, and one line under
+// "Press start" shows the choice, drawn over the game's finished frame on its way to the window,
+// never into the game's own screen. It sees every key pressed but takes none away from the game.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 class Game;
 
-class DifficultyMenu : public FrameOverlay {
+class DifficultyChoice : public FrameOverlay {
 public:
     // The line stands centred, this far below the middle of the screen, where the game prints
     // "Press start".
@@ -24,7 +24,7 @@ public:
     Canvas target;  // wraps the frame being drawn on; carries the built-in text
 
     // Sets the game's pace from the initial choice.
-    DifficultyMenu(Game* game, Difficulty initial);
+    DifficultyChoice(Game* game, Difficulty initial);
 
     void choose(Difficulty difficulty);
     // A key pressed (SDL scancode). Returns true when it chose a difficulty: only 1 to 4, and

@@ -1,4 +1,4 @@
-#include "session/difficulty_menu.h"
+#include "session/difficulty_choice.h"
 
 #include <cstdio>
 
@@ -19,17 +19,17 @@ int difficultyKeyIndex(int32_t scancode) {
 }
 }  // namespace
 
-DifficultyMenu::DifficultyMenu(Game* game, Difficulty initial)
+DifficultyChoice::DifficultyChoice(Game* game, Difficulty initial)
     : game(game), chosen(initial), target(0, 0, nullptr, 0) {
     choose(initial);
 }
 
-void DifficultyMenu::choose(Difficulty difficulty) {
+void DifficultyChoice::choose(Difficulty difficulty) {
     chosen = difficulty;
     game->alienPace = difficultyPace(difficulty);
 }
 
-bool DifficultyMenu::keyDown(int32_t scancode) {
+bool DifficultyChoice::keyDown(int32_t scancode) {
     if (game->started) return false;
     const int index = difficultyKeyIndex(scancode);
     if (index < 0 || static_cast<size_t>(index) >= difficultyCount) return false;
@@ -37,11 +37,11 @@ bool DifficultyMenu::keyDown(int32_t scancode) {
     return true;
 }
 
-void DifficultyMenu::describe(char* text) const {
+void DifficultyChoice::describe(char* text) const {
     std::snprintf(text, lineCapacity, "Difficulty: %s   1-4 to change", difficultyName(chosen));
 }
 
-void DifficultyMenu::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
+void DifficultyChoice::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
     if (game->started) return;
     target.pixels = pixels;
     target.width = width;

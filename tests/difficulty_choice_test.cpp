@@ -1,6 +1,6 @@
 // The title screen's difficulty: keys 1 to 4 choose it and set the game's pace, and one line
 // under "Press start" shows it.
-#include "session/difficulty_menu.h"
+#include "session/difficulty_choice.h"
 
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(DifficultyMenu, KeysOneToFourChooseOnTheTitleScreenOnly) {
+TEST(DifficultyChoice, KeysOneToFourChooseOnTheTitleScreenOnly) {
     struct Case {
         int32_t scancode;
         Difficulty expected;
@@ -30,7 +30,7 @@ TEST(DifficultyMenu, KeysOneToFourChooseOnTheTitleScreenOnly) {
     };
     PlaySession session(3, false);
     for (const Case& c : cases) {
-        DifficultyMenu menu(&session.game, Difficulty::Hard);
+        DifficultyChoice menu(&session.game, Difficulty::Hard);
         EXPECT_EQ(session.game.alienPace, difficultyPace(Difficulty::Hard));
         EXPECT_EQ(menu.keyDown(c.scancode),
                   c.expected != Difficulty::Hard || c.scancode == SDL_SCANCODE_3);
@@ -39,7 +39,7 @@ TEST(DifficultyMenu, KeysOneToFourChooseOnTheTitleScreenOnly) {
         EXPECT_FALSE(session.game.started);
     }
     // Once a game has started the keys are the game's alone.
-    DifficultyMenu menu(&session.game, Difficulty::Easy);
+    DifficultyChoice menu(&session.game, Difficulty::Easy);
     session.game.keyDown(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(session.game.started);
     EXPECT_FALSE(menu.keyDown(SDL_SCANCODE_4));
@@ -49,13 +49,13 @@ TEST(DifficultyMenu, KeysOneToFourChooseOnTheTitleScreenOnly) {
 
 // The line is drawn over whatever the frame holds: exactly the text's dots and shadows, centred
 // under "Press start", and not one pixel more; during play nothing at all.
-TEST(DifficultyMenu, TheLineStandsUnderPressStartOnTheTitleScreenOnly) {
+TEST(DifficultyChoice, TheLineStandsUnderPressStartOnTheTitleScreenOnly) {
     constexpr uint32_t fill = 0x00345678u;
     PlaySession session(4, false);
     Canvas& screen = session.screen;
     for (Difficulty difficulty : allDifficulties) {
-        DifficultyMenu menu(&session.game, difficulty);
-        char text[DifficultyMenu::lineCapacity];
+        DifficultyChoice menu(&session.game, difficulty);
+        char text[DifficultyChoice::lineCapacity];
         menu.describe(text);
         EXPECT_NE(std::strstr(text, difficultyName(difficulty)), nullptr) << text;
 
@@ -81,7 +81,7 @@ TEST(DifficultyMenu, TheLineStandsUnderPressStartOnTheTitleScreenOnly) {
         }
         EXPECT_GT(changed, 100);
     }
-    DifficultyMenu menu(&session.game, Difficulty::Normal);
+    DifficultyChoice menu(&session.game, Difficulty::Normal);
     session.game.keyDown(SDL_SCANCODE_RETURN);
     screen.clear(fill);
     menu.draw(screen.pixels, screen.width, screen.height, screen.pitch);
