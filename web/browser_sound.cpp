@@ -7,6 +7,7 @@
 #include "audio/song_sheet.h"
 #include "audio/sound_effect.h"
 #include "game/game_event.h"
+#include "session/player_options.h"
 
 // The page's side (page.js): Module.zorvaneAudio, present once the player's first key or click
 // started Web Audio.
@@ -39,6 +40,8 @@ BrowserSound::BrowserSound()
       sampleRate(0),
       muted(false),
       paused(false),
+      effectsVolume(1.0f),
+      musicVolume(1.0f),
       cue{},
       following(false),
       musicLevels{},
@@ -48,6 +51,8 @@ void BrowserSound::start() {
     sampleRate = pageAudioRate();
     if (sampleRate <= 0) return;
     mix.start(sampleRate);
+    mix.effectsVolume = effectsVolume;
+    mix.musicVolume = musicVolume;
     ready = true;
     pageAudioMute(muted);
     pageAudioPause(paused);
@@ -113,4 +118,12 @@ const float* BrowserSound::musicFill(int32_t count) {
     }
     mix.mix(musicLevels, musicBuffer, count);
     return musicBuffer;
+}
+
+void BrowserSound::setVolumes(int32_t effects, int32_t music) {
+    constexpr int32_t limit = PlayerOptions::volumeLimit;
+    effectsVolume = static_cast<float>(std::clamp(effects, 0, limit)) / limit;
+    musicVolume = static_cast<float>(std::clamp(music, 0, limit)) / limit;
+    mix.effectsVolume = effectsVolume;
+    mix.musicVolume = musicVolume;
 }

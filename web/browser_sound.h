@@ -23,6 +23,10 @@ public:
     int32_t sampleRate;
     bool muted;
     bool paused;
+    // The player's volumes, 0 to 1, applied to the mix as the desktop applies them: the effects'
+    // and the music's, each on its own side of the mix.
+    float effectsVolume;
+    float musicVolume;
     MusicCue cue;     // the last cue seen
     Sequencer music;  // played by musicFill
     bool following;   // cue.next plays once the song ends
@@ -38,6 +42,8 @@ public:
     // The next count samples of the whole mix (mono, 1 full scale, never reached) in
     // musicBuffer; silence while paused.
     const float* musicFill(int32_t count);
+    // The player's volumes, 0 to PlayerOptions::volumeLimit, from now on.
+    void setVolumes(int32_t effects, int32_t music);
 
 private:
     void start();

@@ -31,12 +31,33 @@ EM_JS(void, pageKeepFolder, (const char* path),
       { Module.zorvanePage.keepFolder(UTF8ToString(path)); });
 EM_JS(void, pageKeepSetting, (const char* key, const char* value),
       { Module.zorvanePage.keepSetting(UTF8ToString(key), UTF8ToString(value)); });
+// 1 with the setting in value, 0 when none is kept, -1 when the one kept is too long to be one.
 EM_JS(int, pageSetting, (const char* key, char* value, int capacity), {
     const text = Module.zorvanePage.setting(UTF8ToString(key));
-    if (!text) return 0;
+    if (text == null) return 0;
+    if (lengthBytesUTF8(text) >= capacity) return -1;
     stringToUTF8(text, value, capacity);
     return 1;
 });
+EM_JS(void, pageSettingIgnored, (const char* key), {
+    console.warn('Ignored the setting ' + UTF8ToString(key) + ' kept in this browser: it is' +
+                 ' not one the game can use');
+});
+// The options the page applies itself: full screen and the canvas's scaling; and the volumes
+// applied to the mix, for the page's figures.
+EM_JS(void, pageSetFullScreen, (bool on), { Module.zorvanePage.setFullScreen(on); });
+EM_JS(void, pageSetScaling, (bool integerScale, bool smooth),
+      { Module.zorvanePage.setScaling(integerScale, smooth); });
+EM_JS(void, pageVolumes, (double effects, double music),
+      { Module.zorvanePage.volumes(effects, music); });
+// The session's options as kept, for the page's figures (the bindings as kept: codes by action).
+EM_JS(void, pageOptions,
+      (int volume, int musicVolume, bool integerScale, bool smooth, bool fireWhileHeld,
+       const char* keys, const char* pad),
+      {
+          Module.zorvanePage.options(volume, musicVolume, integerScale, smooth, fireWhileHeld,
+                                     UTF8ToString(keys), UTF8ToString(pad));
+      });
 EM_JS(void, pageReplayEnded, (int matched, int divergedAt, int frames),
       { Module.zorvanePage.replayEnded(matched, divergedAt, frames); });
 // What the screen shows, for the page's figures and its test: 0 title, 1 play, 2 "Game Over".
@@ -52,6 +73,19 @@ namespace {
 constexpr char scoresFolder[] = "/data";
 constexpr char replayPath[] = "/replay";
 constexpr int settingCapacity = 32;
+// The filter's names, as the desktop's settings write them.
+constexpr char sharpFilter[] = "nearest";
+constexpr char smoothFilter[] = "smooth";
+// Each setting's key in the browser's storage, as the desktop's settings name it. Full screen is
+// not kept: a page cannot go full screen without the player's key or click, so after a reload it
+// starts in its window.
+constexpr char volumeKey[] = "volume";
+constexpr char musicVolumeKey[] = "music_volume";
+constexpr char integerScaleKey[] = "integer_scale";
+constexpr char filterKey[] = "filter";
+constexpr char fireWhileHeldKey[] = "fire_while_held";
+constexpr char keysKey[] = "keys";
+constexpr char padKey[] = "pad";
 
 struct Page {
     Session* session = nullptr;
@@ -69,6 +103,9 @@ struct Page {
     time_t scoresTime = 0;
     off_t scoresSize = 0;
     bool keptMuted = false;
+    PlayerOptions keptOptions;     // as the browser's storage has them
+    PlayerOptions appliedOptions;  // as the page and the sound were last told them
+    bool fullScreenShown = false;  // as the page last said
     std::string keptDifficulty;
     std::string keptName;  // the name last entered on the score table
     bool replayReported = false;
@@ -114,8 +151,76 @@ void keepScoresWhenSaved(const Session& session, bool firstLook = false) {
     if (changed && !firstLook) pageKeepFolder(scoresFolder);
 }
 
+const char* flagText(bool on) {
+    return on ? "true" : "false";
+}
+
+// A binding table as kept: each action's code in the actions' order, separated by commas.
+std::string bindingsText(const InputBindings& bindings) {
+    std::string text;
+    for (size_t i = 0; i < inputActionCount; ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(bindings.codes[i]);
+    }
+    return text;
+}
+
+void showOptions(const PlayerOptions& options) {
+    pageOptions(options.volume, options.musicVolume, options.integerScale, options.smooth,
+                options.fireWhileHeld, bindingsText(options.keys).c_str(),
+                bindingsText(options.pad).c_str());
+}
+
+void keepOptionsWhenChanged(const PlayerOptions& now) {
+    PlayerOptions& kept = page.keptOptions;
+    const bool changed = now.volume != kept.volume || now.musicVolume != kept.musicVolume ||
+                         now.integerScale != kept.integerScale || now.smooth != kept.smooth ||
+                         now.fireWhileHeld != kept.fireWhileHeld || now.keys != kept.keys ||
+                         now.pad != kept.pad;
+    if (!changed) return;
+    showOptions(now);
+    if (now.volume != kept.volume) {
+        pageKeepSetting(volumeKey, std::to_string(now.volume).c_str());
+    }
+    if (now.musicVolume != kept.musicVolume) {
+        pageKeepSetting(musicVolumeKey, std::to_string(now.musicVolume).c_str());
+    }
+    if (now.integerScale != kept.integerScale) {
+        pageKeepSetting(integerScaleKey, flagText(now.integerScale));
+    }
+    if (now.smooth != kept.smooth) {
+        pageKeepSetting(filterKey, now.smooth ? smoothFilter : sharpFilter);
+    }
+    if (now.fireWhileHeld != kept.fireWhileHeld) {
+        pageKeepSetting(fireWhileHeldKey, flagText(now.fireWhileHeld));
+    }
+    if (now.keys != kept.keys) pageKeepSetting(keysKey, bindingsText(now.keys).c_str());
+    if (now.pad != kept.pad) pageKeepSetting(padKey, bindingsText(now.pad).c_str());
+    kept = now;
+}
+
+// Applies what changed of the options the page honours: the volumes to the mix, full screen and
+// the scaling to the page.
+void applyOptions(const PlayerOptions& wanted) {
+    PlayerOptions& applied = page.appliedOptions;
+    if (wanted.volume != applied.volume || wanted.musicVolume != applied.musicVolume) {
+        page.sound.setVolumes(wanted.volume, wanted.musicVolume);
+        pageVolumes(page.sound.effectsVolume, page.sound.musicVolume);
+    }
+    // A change the page itself made (zorvaneFullScreenNow) reaches the option too: only the
+    // player's choice in the menu goes to the page.
+    if (wanted.fullScreen != applied.fullScreen && wanted.fullScreen != page.fullScreenShown) {
+        pageSetFullScreen(wanted.fullScreen);
+    }
+    if (wanted.integerScale != applied.integerScale || wanted.smooth != applied.smooth) {
+        pageSetScaling(wanted.integerScale, wanted.smooth);
+    }
+    applied = wanted;
+}
+
 void keepSettingsWhenChanged(const LastingChoices& choices) {
     if (page.replaying) return;
+    keepOptionsWhenChanged(choices.options);
     if (choices.muted != page.keptMuted) {
         page.keptMuted = choices.muted;
         pageKeepSetting("muted", choices.muted ? "true" : "false");
@@ -174,6 +279,7 @@ EM_BOOL onFrame(double nowMs, void*) {
     if (ticks > 0) pageFrameTimes(copyStart - tickStart, copyEnd - copyStart);
     const SessionFrame& frame = session.frame();
     keepScoresWhenSaved(session);
+    applyOptions(frame.choices.options);
     keepSettingsWhenChanged(frame.choices);
     pageState(static_cast<int>(frame.shownPhase), frame.shipX, frame.paused, frame.muted);
     if (frame.finished && !page.replayReported) {
@@ -199,10 +305,104 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
-bool settingIs(const char* key, const char* value) {
-    char text[settingCapacity];
-    return pageSetting(key, text, sizeof text) && std::string(text) == value;
-}
+// The settings kept in the browser's storage, read back as untrusted: a value that is not one
+// the game can use is ignored (the default kept) with one warning on the console.
+class StoredSettings {
+public:
+    // The setting's text into *text; false when none is kept or it was ignored.
+    bool text(const char* key, std::string* text) {
+        char value[settingCapacity];
+        const int found = pageSetting(key, value, sizeof value);
+        if (found < 0) ignored(key);
+        if (found <= 0) return false;
+        *text = value;
+        return true;
+    }
+
+    void flag(const char* key, bool* on) {
+        std::string value;
+        if (!text(key, &value)) return;
+        if (value == "true" || value == "false") {
+            *on = value == "true";
+        } else {
+            ignored(key);
+        }
+    }
+
+    void volume(const char* key, int32_t* level) {
+        std::string value;
+        if (!text(key, &value)) return;
+        int32_t read = 0;
+        if (number(value, 0, PlayerOptions::volumeLimit, &read)) {
+            *level = read;
+        } else {
+            ignored(key);
+        }
+    }
+
+    void filter(bool* smooth) {
+        std::string value;
+        if (!text(filterKey, &value)) return;
+        if (value == smoothFilter || value == sharpFilter) {
+            *smooth = value == smoothFilter;
+        } else {
+            ignored(filterKey);
+        }
+    }
+
+    // A binding table: one code for each action, each one the page can give (a key it knows and
+    // the program does not keep for itself, or a pad's input), or unbound; no code twice.
+    void bindings(const char* key, bool pad, InputBindings* bindings) {
+        std::string value;
+        if (!text(key, &value)) return;
+        InputBindings read = *bindings;
+        size_t at = 0;
+        for (size_t i = 0; i < inputActionCount; ++i) {
+            const size_t end = i + 1 < inputActionCount ? value.find(',', at) : value.size();
+            int32_t code = 0;
+            if (end == std::string::npos ||
+                !number(value.substr(at, end - at), InputBindings::unbound, largestCode, &code) ||
+                !canBind(code, pad)) {
+                ignored(key);
+                return;
+            }
+            for (size_t j = 0; j < i; ++j) {
+                if (code != InputBindings::unbound && read.codes[j] == code) {
+                    ignored(key);
+                    return;
+                }
+            }
+            read.codes[i] = code;
+            at = end + 1;
+        }
+        *bindings = read;
+    }
+
+private:
+    static constexpr int32_t largestCode = 9999;  // past every key's and pad input's code
+
+    static bool number(const std::string& text, int32_t low, int32_t high, int32_t* value) {
+        constexpr size_t maxDigits = 4;
+        const bool negative = !text.empty() && text[0] == '-';
+        const std::string digits = negative ? text.substr(1) : text;
+        if (digits.empty() || digits.size() > maxDigits ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        const int32_t read = (negative ? -1 : 1) * std::stoi(digits);
+        if (read < low || read > high) return false;
+        *value = read;
+        return true;
+    }
+
+    static bool canBind(int32_t code, bool pad) {
+        if (code == InputBindings::unbound) return true;
+        if (pad) return code >= 0 && code < padInputLimit;
+        return browserKeyName(code) != nullptr && !InputBindings::isReservedKey(code);
+    }
+
+    static void ignored(const char* key) { pageSettingIgnored(key); }
+};
 
 }  // namespace
 
@@ -218,20 +418,42 @@ int main() {
         return 1;
     }
     SessionSetup setup;
-    char difficulty[settingCapacity];
-    if (pageSetting("difficulty", difficulty, sizeof difficulty)) {
-        difficultyFromName(difficulty, &setup.difficulty);
+    StoredSettings stored;
+    std::string difficulty;
+    if (stored.text("difficulty", &difficulty) &&
+        !difficultyFromName(difficulty.c_str(), &setup.difficulty)) {
+        pageSettingIgnored("difficulty");
     }
-    page.keptMuted = settingIs("muted", "true");
-    setup.muted = page.keptMuted;
+    stored.flag("muted", &setup.muted);
+    page.keptMuted = setup.muted;
+    PlayerOptions& options = setup.options;
+    stored.volume(volumeKey, &options.volume);
+    stored.volume(musicVolumeKey, &options.musicVolume);
+    stored.flag(integerScaleKey, &options.integerScale);
+    stored.filter(&options.smooth);
+    stored.flag(fireWhileHeldKey, &options.fireWhileHeld);
+    stored.bindings(keysKey, false, &options.keys);
+    stored.bindings(padKey, true, &options.pad);
+    page.keptOptions = options;
+    // Applied at the first frame, from the defaults the page starts with.
+    page.appliedOptions = PlayerOptions();
     setup.shown = page.replaying ? &replay : nullptr;
     setup.counterFrequency = FixedStep::counterFrequency;
-    // The page cannot end itself, and its window, volumes and scaling are not yet the game's to
-    // change: those lines are not shown.
+    // The page cannot end itself: there is no "Quit".
+    setup.capabilities.fullScreen = true;
+    setup.capabilities.scaleWindow = true;
+    setup.capabilities.setVolumes = true;
     setup.capabilities.bindPadButtons = true;
     setup.keyName = browserKeyName;
-    char name[settingCapacity];
-    if (pageSetting("player_name", name, sizeof name)) setup.playerName = NameEntry::fitted(name);
+    std::string name;
+    // Only a name the score table could hold, as the name entry leaves it.
+    if (stored.text("player_name", &name)) {
+        if (NameEntry::fitted(name) == name) {
+            setup.playerName = name;
+        } else {
+            pageSettingIgnored("player_name");
+        }
+    }
     page.keptName = setup.playerName;
     static Session session(setup);
     if (!session.ready()) {
@@ -240,6 +462,7 @@ int main() {
     }
     page.session = &session;
     page.keptDifficulty = session.frame().choices.difficulty;
+    showOptions(session.frame().choices.options);
     page.frame.resize(static_cast<size_t>(ProgramGame::screenWidth) * ProgramGame::screenHeight);
     session.openScores(scoresFolder);
     session.loadDemonstration();
@@ -258,4 +481,12 @@ int main() {
 // The page's music callback: the next count samples, mono.
 extern "C" EMSCRIPTEN_KEEPALIVE const float* zorvaneMusicFill(int count) {
     return page.sound.musicFill(count);
+}
+
+// The page went in or out of full screen by itself (the player's F11, Escape or button), or could
+// not go: the option follows the page.
+extern "C" EMSCRIPTEN_KEEPALIVE void zorvaneFullScreenNow(int on) {
+    if (page.session == nullptr) return;
+    page.fullScreenShown = on != 0;
+    page.input.push_back(InputEvent::fullScreenSet(on != 0));
 }

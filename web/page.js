@@ -26,6 +26,11 @@
     replay: null, // { matched, divergedAt, frames } once a shown recording ended
     effectsPlayed: 0,
     musicPeak: 0, // the loudest music sample made so far, 1 full scale
+    volume: 1, // the effects' and the music's volumes in the mix, 0 to 1
+    musicVolume: 1,
+    integerScale: false, // the canvas's scaling as the options have it
+    smooth: false,
+    options: null, // the game's options as it keeps them
     errors: [],
   };
   window.zorvane = status;
@@ -111,15 +116,48 @@
     notice.style.display = 'none';
   }
 
-  function toggleFullScreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else if (screen.requestFullscreen) {
-      screen.requestFullscreen().catch(() => {});
+  // The game's option follows the page: whichever way the page went in or out of full screen
+  // (F11, the button, Escape, the menu), or a request the browser refused.
+  function tellFullScreen() {
+    if (typeof Module._zorvaneFullScreenNow === 'function') {
+      Module._zorvaneFullScreenNow(document.fullscreenElement ? 1 : 0);
+    }
+  }
+  function setFullScreen(on) {
+    if (!on && document.fullscreenElement) {
+      document.exitFullscreen().catch(tellFullScreen);
+    } else if (on && !document.fullscreenElement) {
+      if (screen.requestFullscreen) screen.requestFullscreen().catch(tellFullScreen);
+      else tellFullScreen();
     }
     canvas.focus();
   }
+  function toggleFullScreen() {
+    setFullScreen(!document.fullscreenElement);
+  }
   document.getElementById('full').addEventListener('click', toggleFullScreen);
+
+  // The canvas's scaling: sharp pixels or smoothed, and with whole-number scaling the largest
+  // whole multiple of the frame that fits (at least the frame itself), else as the page's style
+  // fits it.
+  const frameWidth = 800;
+  const frameHeight = 600;
+  function scaleCanvas() {
+    // Sharp pixels are the style sheet's own.
+    canvas.style.imageRendering = status.smooth ? 'auto' : '';
+    if (!status.integerScale) {
+      canvas.style.width = '';
+      return;
+    }
+    const times = Math.max(1, Math.floor(Math.min(screen.clientWidth / frameWidth,
+      screen.clientHeight / frameHeight)));
+    canvas.style.width = frameWidth * times + 'px';
+  }
+  window.addEventListener('resize', scaleCanvas);
+  document.addEventListener('fullscreenchange', () => {
+    scaleCanvas();
+    tellFullScreen();
+  });
 
   // Web Audio: the effects, each an AudioBuffer played on demand, and the music from the game's
   // sequencer through a processor node; both under one gain that M sets to 0.
@@ -273,6 +311,21 @@
           if (path !== null && path.startsWith(folder + '/') && !here.has(key)) gone.push(key);
         }
         for (const key of gone) keepInStorage(key, null);
+      },
+      setFullScreen: setFullScreen,
+      setScaling(integerScale, smooth) {
+        status.integerScale = !!integerScale;
+        status.smooth = !!smooth;
+        scaleCanvas();
+      },
+      options(volume, musicVolume, integerScale, smooth, fireWhileHeld, keys, pad) {
+        status.options = { volume: volume, musicVolume: musicVolume,
+          integerScale: !!integerScale, smooth: !!smooth, fireWhileHeld: !!fireWhileHeld,
+          keys: keys, pad: pad };
+      },
+      volumes(effects, music) {
+        status.volume = effects;
+        status.musicVolume = music;
       },
       keepSetting(key, value) {
         keepInStorage(settingKey + key, value);

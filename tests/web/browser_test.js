@@ -1,6 +1,8 @@
 // The browser build played in Debian's chromium, headless, as a player would: the page loads with
 // no console error, the title is drawn (the canvas's pixels read back), the canvas keeps its
-// shape in the window and full screen (F11), Return starts a game, the first key starts the sound
+// shape in the window and full screen (F11), the options menu sets the sound's volumes, full
+// screen and the canvas's scaling, which a reload keeps (bad stored values ignored with a
+// warning), Return starts a game, the first key starts the sound
 // and M mutes it, Left moves the ship, P pauses, a score made while the browser's storage is full
 // is announced on the page and kept once there is room, a score kept in one page load is in the
 // table after a reload, stray and damaged stored entries neither stop the page nor are changed, a golden recording shown in the page matches, and damaged pictures are named on
@@ -121,6 +123,9 @@ async function main() {
       Digit4: { key: '4', windowsVirtualKeyCode: 52 },
       KeyM: { key: 'm', windowsVirtualKeyCode: 77 },
       F11: { key: 'F11', windowsVirtualKeyCode: 122 },
+      ArrowDown: { key: 'ArrowDown', windowsVirtualKeyCode: 40 },
+      Escape: { key: 'Escape', windowsVirtualKeyCode: 27 },
+      KeyZ: { key: 'z', windowsVirtualKeyCode: 90 },
     };
     const key = (code, type) => send('Input.dispatchKeyEvent',
       { type, code, ...keys[code], nativeVirtualKeyCode: keys[code].windowsVirtualKeyCode });
@@ -190,6 +195,111 @@ async function main() {
       windowed.height.toFixed(0) + ') and fills the screen one way in full screen (' +
       fullSettled.width.toFixed(0) + ' x ' + fullSettled.height.toFixed(0) +
       '), F11 going in and out');
+
+    // The options menu, as a player goes through it: the volumes reach the mix, full screen the
+    // page, whole-number and smooth scaling the canvas; fire while held and a key bound to fire
+    // change too. Each is kept in the browser's storage and read back after a reload, with a pad
+    // binding put there directly; full screen is not kept.
+    const pressMenu = async (...codes) => {
+      for (const code of codes) {
+        await press(code);
+        await waitFrames(2);
+      }
+    };
+    const scaling = () => evaluate(`(() => {
+      const canvas = document.getElementById('game');
+      const box = canvas.getBoundingClientRect();
+      return { rendering: getComputedStyle(canvas).imageRendering, width: box.width,
+        height: box.height, volume: zorvane.volume, musicVolume: zorvane.musicVolume,
+        options: zorvane.options, full: document.fullscreenElement !== null };
+    })()`);
+    const scalingOnce = async (test) => {
+      for (const until = Date.now() + loadTimeoutMs; ;) {
+        const now = await scaling();
+        if (test(now) || Date.now() > until) return now;
+        await sleep(50);
+      }
+    };
+    const defaults = await scaling();
+    await pressMenu('ArrowDown', 'Enter', 'ArrowDown', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft',
+      'ArrowDown', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowDown',
+      'ArrowDown', 'Enter');
+    const menuFull = await scalingOnce((now) => now.full);
+    await pressMenu('Enter');
+    const menuWindowed = await scalingOnce((now) => !now.full);
+    await pressMenu('ArrowDown', 'Enter', 'ArrowDown', 'Enter', 'ArrowDown', 'Enter',
+      'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'Enter', 'KeyZ', 'Escape', 'Escape');
+    const changed = await scalingOnce((now) => now.rendering === 'auto');
+    await screenshot('options-changed');
+    const wholeTimes = Math.max(1, Math.floor(Math.min(windowed.width / 800,
+      windowed.height / 600)));
+    // The mix's volumes are single floats.
+    const near = (value, wanted) => Math.abs(value - wanted) < 1e-6;
+    check(defaults.volume === 1 && defaults.musicVolume === 1 && near(changed.volume, 0.7) &&
+      near(changed.musicVolume, 0.5),
+      'the volume lines set the mix\'s volumes (effects ' + changed.volume.toFixed(2) +
+      ', music ' + changed.musicVolume.toFixed(2) + ')');
+    check(menuFull.full && !menuWindowed.full, 'the full screen line takes the page in and out' +
+      ' of full screen');
+    const sharp = (rendering) => rendering === 'pixelated' || rendering === 'crisp-edges';
+    check(sharp(defaults.rendering) && changed.rendering === 'auto' &&
+      changed.width === 800 * wholeTimes && changed.height === 600 * wholeTimes &&
+      windowed.width !== changed.width,
+      'smooth scaling smooths the canvas (' + defaults.rendering + ' to ' + changed.rendering +
+      ') and whole-number scaling sizes it a whole multiple of the frame (' + changed.width +
+      ' x ' + changed.height + ', ' + windowed.width.toFixed(0) + ' wide without)');
+    const keptNow = await evaluate(`(() => {
+      const kept = {};
+      for (const key of Object.keys(localStorage)) {
+        if (key.startsWith('zorvane:setting:')) kept[key.slice(16)] = localStorage.getItem(key);
+      }
+      return kept;
+    })()`);
+    await evaluate("localStorage.setItem('zorvane:setting:pad', '13,14,0,6,3')");
+    await send('Page.reload', {});
+    await waitFor('the title after a reload', (now) => now.frames >= 30 && now.phase === 'title',
+      loadTimeoutMs);
+    const reloaded = await scalingOnce((now) => now.rendering === 'auto');
+    const wanted = { volume: 70, musicVolume: 50, integerScale: true, smooth: true,
+      fireWhileHeld: true, keys: '80,79,29,40,19', pad: '13,14,0,6,3' };
+    check(JSON.stringify(reloaded.options) === JSON.stringify(wanted) &&
+      near(reloaded.volume, 0.7) && near(reloaded.musicVolume, 0.5) &&
+      reloaded.rendering === 'auto' &&
+      reloaded.width === changed.width && !reloaded.full && keptNow.fullscreen === undefined,
+      'a reload keeps every option changed (' + JSON.stringify(keptNow) + ', read back as ' +
+      JSON.stringify(reloaded.options) + '), full screen aside');
+
+    // Settings in the storage that the game cannot use: each ignored with one warning, the
+    // page started with the defaults.
+    const bad = { volume: '300', music_volume: 'loud', integer_scale: 'yes', filter: 'blur',
+      fire_while_held: '1', keys: '80,80,29,40,19', pad: '1,2', muted: 'maybe',
+      difficulty: 'x'.repeat(100), player_name: 'lots' };
+    await evaluate(`(() => {
+      const bad = ${JSON.stringify(bad)};
+      for (const key in bad) localStorage.setItem('zorvane:setting:' + key, bad[key]);
+    })()`);
+    const warningsBefore = consoleWarnings.length;
+    await send('Page.reload', {});
+    await waitFor('the title after a reload', (now) => now.frames >= 30 && now.phase === 'title',
+      loadTimeoutMs);
+    const ignored = consoleWarnings.slice(warningsBefore)
+      .filter((w) => w.startsWith('Ignored the setting'));
+    const fallen = await scaling();
+    check(ignored.length === Object.keys(bad).length && fallen.options.volume === 100 &&
+      fallen.options.keys === defaults.options.keys && fallen.options.pad ===
+      defaults.options.pad && sharp(fallen.rendering) && fallen.width === windowed.width,
+      'settings the game cannot use are ignored, one warning each (' + ignored.length + ' for ' +
+      Object.keys(bad).length + '), and the page starts with the defaults (' +
+      JSON.stringify(fallen) + ')');
+    // The rest of the test plays with the defaults, from a fresh load.
+    await evaluate(`(() => {
+      for (const key of Object.keys(localStorage)) {
+        if (key.startsWith('zorvane:setting:')) localStorage.removeItem(key);
+      }
+    })()`);
+    await send('Page.reload', {});
+    await waitFor('the title after a reload', (now) => now.frames >= 30 && now.phase === 'title',
+      loadTimeoutMs);
 
     // Return starts a game.
     await press('Enter');
