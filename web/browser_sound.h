@@ -3,7 +3,7 @@
 // game plays silently and every call is a no-op. Once the page's audio starts, the mix the
 // desktop plays (audio/sound_mix.h: every effect rendered at the page's rate, the same voices,
 // gains and master stage) is made here; each frame then starts the effects of the game's events
-// and follows the session's muting, pause and music. The page's audio callback asks for the whole
+// and follows the session's muting, pause and music. The page's audio worklet is fed the whole
 // mix, a buffer at a time (musicFill: the music from the session's cue under the effects).
 #pragma once
 

@@ -16,7 +16,7 @@
   const fileKey = 'zorvane:file:';
   const settingKey = 'zorvane:setting:';
   const scoresFolder = '/data';
-  const musicBufferSamples = 2048;
+  const musicBufferSamples = 2048; // the ScriptProcessorNode's buffer, where it is used
 
   const status = {
     firstFrameMs: null, // from the start of the page's load (the navigation)
@@ -159,15 +159,46 @@
     tellFullScreen();
   });
 
-  // Web Audio: the effects, each an AudioBuffer played on demand, and the music from the game's
-  // sequencer through a processor node; both under one gain that M sets to 0.
+  // Web Audio: the whole mix, made by the game a chunk at a time on this thread and played by an
+  // audio worklet (sound_worklet.js) from its ring, kept a little ahead of what the speakers
+  // have played; under one gain that M sets to 0. A page served where the browser gives no audio
+  // worklet (plain http away from this machine) plays it through a ScriptProcessorNode instead.
+  const fillChunkSamples = 512;
+  const aheadSeconds = 0.06; // kept ahead of the speakers: about as much as a display frame or two
+  const ringSeconds = 1;
+  const fillEveryMs = 10;
   const audio = {
     context: null,
     rate: 0,
-    effects: [],
     master: null,
+    worklet: null, // the AudioWorkletNode once its module is loaded
+    processor: null, // or the ScriptProcessorNode without one
+    sent: 0, // samples handed to the worklet since it started
+    startedAt: 0, // the context's time then
     running() {
-      return this.context !== null && this.context.state === 'running';
+      return this.context !== null && this.context.state === 'running' &&
+        (this.worklet !== null || this.processor !== null);
+    },
+    // The next count samples of the game's mix, noted for the page's figures.
+    fill(count) {
+      const at = Module._zorvaneMusicFill(count) >> 2;
+      const samples = Module.HEAPF32.slice(at, at + count);
+      for (let i = 0; i < count; ++i) {
+        status.musicPeak = Math.max(status.musicPeak, Math.abs(samples[i]));
+      }
+      return samples;
+    },
+    // Tops the worklet's ring up to aheadSeconds past what has played.
+    topUp() {
+      if (this.worklet === null || this.context.state !== 'running') return;
+      const played = (this.context.currentTime - this.startedAt) * this.rate;
+      // A ring that ran dry (a hidden tab's slow timers) starts again from now.
+      if (this.sent < played) this.sent = played;
+      while (this.sent - played < aheadSeconds * this.rate) {
+        const samples = this.fill(fillChunkSamples);
+        this.worklet.port.postMessage(samples, [samples.buffer]);
+        this.sent += fillChunkSamples;
+      }
     },
     start() {
       if (this.context !== null) return;
@@ -177,30 +208,30 @@
       this.rate = this.context.sampleRate;
       this.master = this.context.createGain();
       this.master.connect(this.context.destination);
-      const music = this.context.createScriptProcessor(musicBufferSamples, 0, 1);
-      music.onaudioprocess = (event) => {
-        const out = event.outputBuffer.getChannelData(0);
-        const at = Module._zorvaneMusicFill(out.length) >> 2;
-        out.set(Module.HEAPF32.subarray(at, at + out.length));
-        for (let i = 0; i < out.length; ++i) {
-          status.musicPeak = Math.max(status.musicPeak, Math.abs(out[i]));
-        }
-      };
-      music.connect(this.master);
+      if (!this.context.audioWorklet) {
+        this.startProcessor();
+      } else {
+        this.context.audioWorklet.addModule('sound_worklet.js').then(() => {
+          this.worklet = new AudioWorkletNode(this.context, 'zorvane-sound', {
+            numberOfInputs: 0, outputChannelCount: [1],
+            processorOptions: { ringSamples: Math.ceil(ringSeconds * this.rate) },
+          });
+          this.worklet.connect(this.master);
+          this.startedAt = this.context.currentTime;
+          this.sent = 0;
+          this.topUp();
+          setInterval(() => this.topUp(), fillEveryMs);
+        }).catch((error) => console.warn('The sound cannot start: ' + error));
+      }
       this.context.resume();
     },
-    keepEffect(effect, samples) {
-      const buffer = this.context.createBuffer(1, Math.max(1, samples.length), this.rate);
-      const channel = buffer.getChannelData(0);
-      for (let i = 0; i < samples.length; ++i) channel[i] = samples[i] / 32768;
-      this.effects[effect] = buffer;
-    },
-    play(effect) {
-      status.effectsPlayed += 1;
-      const source = this.context.createBufferSource();
-      source.buffer = this.effects[effect];
-      source.connect(this.master);
-      source.start();
+    startProcessor() {
+      this.processor = this.context.createScriptProcessor(musicBufferSamples, 0, 1);
+      this.processor.onaudioprocess = (event) => {
+        const out = event.outputBuffer.getChannelData(0);
+        out.set(this.fill(out.length));
+      };
+      this.processor.connect(this.master);
     },
     mute(muted) {
       this.master.gain.value = muted ? 0 : 1;

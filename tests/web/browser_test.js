@@ -2,8 +2,8 @@
 // no console error, the title is drawn (the canvas's pixels read back), the canvas keeps its
 // shape in the window and full screen (F11), the options menu sets the sound's volumes, full
 // screen and the canvas's scaling, which a reload keeps (bad stored values ignored with a
-// warning), Return starts a game, the first key starts the sound
-// and M mutes it, Left moves the ship, P pauses, a score made while the browser's storage is full
+// warning), Return starts a game, the first key starts the sound (through an audio worklet, no
+// ScriptProcessorNode) and M mutes it, Left moves the ship, P pauses, a score made while the browser's storage is full
 // is announced on the page and kept once there is room, a score kept in one page load is in the
 // table after a reload, stray and damaged stored entries neither stop the page nor are changed, a golden recording shown in the page matches, and damaged pictures are named on
 // the page. Prints the figures: time to the first frame and the
@@ -92,6 +92,15 @@ async function main() {
     await send('Runtime.enable');
     await send('Log.enable');
     await send('Page.enable');
+    // Every page the test opens counts the ScriptProcessorNodes it makes: none is wanted.
+    await send('Page.addScriptToEvaluateOnNewDocument', { source: `(() => {
+      window.scriptProcessorsMade = 0;
+      const make = AudioContext.prototype.createScriptProcessor;
+      AudioContext.prototype.createScriptProcessor = function (...args) {
+        window.scriptProcessorsMade += 1;
+        return make.apply(this, args);
+      };
+    })()` });
 
     const evaluate = async (expression) => {
       const { result, exceptionDetails } = await send('Runtime.evaluate',
@@ -314,12 +323,16 @@ async function main() {
     let sound;
     for (const until = Date.now() + soundTimeoutMs; ;) {
       sound = await evaluate('({running: Module.zorvaneAudio.running(),' +
-        ' effects: zorvane.effectsPlayed, music: zorvane.musicPeak})');
+        ' effects: zorvane.effectsPlayed, music: zorvane.musicPeak,' +
+        ' worklet: Module.zorvaneAudio.worklet instanceof AudioWorkletNode,' +
+        ' processors: window.scriptProcessorsMade})');
       if ((sound.running && sound.effects > 0 && sound.music > 0.01) || Date.now() > until) break;
       await sleep(50);
     }
     check(sound.running && sound.effects > 0 && sound.music > 0.01, 'the first key starts the' +
       ' sound (' + sound.effects + ' effects played, the music at ' + sound.music.toFixed(2) + ')');
+    check(sound.worklet && sound.processors === 0, 'the sound plays through an audio worklet,' +
+      ' with no ScriptProcessorNode (' + sound.processors + ' made)');
     const gain = () => evaluate('Module.zorvaneAudio.master.gain.value');
     await press('KeyM');
     await waitFor('muting', (now) => now.muted, loadTimeoutMs);

@@ -19,12 +19,12 @@ done
 node tests/web/browser_test.js build-web
 
 # The page's weight: what a player downloads (the page, its script, the program and its data).
-page_files=(build-web/index.html build-web/page.js build-web/zorvane.js build-web/zorvane.wasm
-    build-web/zorvane.data)
+page_files=(build-web/index.html build-web/page.js build-web/sound_worklet.js build-web/zorvane.js
+    build-web/zorvane.wasm build-web/zorvane.data)
 total=0
 gzipped=0
 for file in "${page_files[@]}"; do
     total=$((total + $(stat -c %s "$file")))
     gzipped=$((gzipped + $(gzip -9 -c "$file" | wc -c)))
 done
-echo "figure: the page weighs $total bytes, $gzipped gzipped (index.html, page.js, zorvane.js, .wasm, .data)"
+echo "figure: the page weighs $total bytes, $gzipped gzipped (index.html, page.js, sound_worklet.js, zorvane.js, .wasm, .data)"
