@@ -1,10 +1,11 @@
 // The browser's front end: the same session as the desktop's, driven by the page. Each display
 // frame (requestAnimationFrame) runs the ticks the fixed 60 Hz step owes, the keys that came in
 // routed before the first of them, then plays the sounds, copies the frame with the session over
-// it into the page's canvas (ImageData) and keeps what was saved in the browser's storage. The
-// page (index.html, page.js) scales the canvas, goes full screen, starts the sound and shows a
-// fatal error in place of the game. With ?replay=NAME in the address the page plays that
-// recording instead (page.js fetches it to /replay) and says whether it matched.
+// it into the page's canvas (ImageData), applies the options (the volumes to the mix, full
+// screen and the scaling through the page) and keeps what was saved and chosen in the browser's
+// storage. The page (index.html, page.js) scales the canvas, goes full screen, starts the sound
+// and shows a fatal error in place of the game. With ?replay=NAME in the address the page plays
+// that recording instead (page.js fetches it to /replay) and says whether it matched.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
