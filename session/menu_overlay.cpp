@@ -64,11 +64,14 @@ const char* MenuOverlay::nameOf(int32_t code, bool pad, char* buffer, size_t cap
 void MenuOverlay::describeKeys(char* text, size_t capacity) const {
     const InputBindings& keys = values.options->keys;
     char left[32], right[32], fire[32], pause[32];
-    std::snprintf(text, capacity, "%s/%s move   %s fires   %s pauses   m mutes   esc quits",
+    // A front end that cannot end the program (a page) has no key that quits.
+    const bool quits = model == nullptr || model->capabilities.quitProgram;
+    std::snprintf(text, capacity, "%s/%s move   %s fires   %s pauses   m mutes%s",
                   nameOf(keys.codeOf(InputAction::Left), false, left, sizeof left),
                   nameOf(keys.codeOf(InputAction::Right), false, right, sizeof right),
                   nameOf(keys.codeOf(InputAction::Fire), false, fire, sizeof fire),
-                  nameOf(keys.codeOf(InputAction::Pause), false, pause, sizeof pause));
+                  nameOf(keys.codeOf(InputAction::Pause), false, pause, sizeof pause),
+                  quits ? "   esc quits" : "");
 }
 
 void MenuOverlay::describe(const MenuLine& line, char* text, size_t capacity) const {

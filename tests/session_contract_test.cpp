@@ -102,12 +102,18 @@ TEST(SessionContractTest, AFrontEndThatCanDoNothingIsShownNothingItCannotDo) {
     nothing.tap(scancodeUp);
     nothing.tap(scancodeReturn);
     EXPECT_FALSE(nothing.frames(1).quit);
+    char help[160];
+    nothing.in.menuOverlay.describeKeys(help, sizeof help);
+    EXPECT_EQ(std::strstr(help, "esc quits"), nullptr)
+        << "the title's keys name no quitting: " << help;
 
     FrontEnd everything;
     const std::set<MenuItem> all = shownItems(everything);
     size_t rows = 0;
     const MenuLine* lines = menuLines(&rows);
     for (size_t i = 0; i < rows; ++i) EXPECT_EQ(all.count(lines[i].item), 1u) << lines[i].label;
+    everything.in.menuOverlay.describeKeys(help, sizeof help);
+    EXPECT_NE(std::strstr(help, "esc quits"), nullptr) << help;
     everything.tap(scancodeEscape);
     EXPECT_TRUE(everything.frames(1).quit);
 }
