@@ -241,7 +241,7 @@ TEST_F(DisplayTest, FullScreenSwitchesToTheDesktopAndBackWithThePointerHidden) {
         SCOPED_TRACE(startFull ? "opened in full screen" : "opened in a window");
         Settings settings;
         settings.scale = 1;
-        settings.fullscreen = startFull;
+        settings.fullScreen = startFull;
         open(settings);
         for (int step = 0; step < 3; ++step) {
             const bool full = (step % 2 == 0) == startFull;

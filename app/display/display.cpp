@@ -100,7 +100,7 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
     const int position = scale == 1 ? windowX : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     // Named and shown once its renderer is settled, which may take a second window.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                         (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                         (settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     const auto createWindow = [&] {
         return SDL_CreateWindow("", position, scale == 1 ? windowY : position, width * scale,
                                 height * scale, flags);
@@ -135,7 +135,7 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     setFatalErrorOwner(window);
-    fullScreen = settings.fullscreen;
+    fullScreen = settings.fullScreen;
     if (fullScreen) SDL_ShowCursor(SDL_DISABLE);
     // Named only now, so that nothing looking for the game's window finds one about to go.
     SDL_SetWindowTitle(window, "Zorvane");
