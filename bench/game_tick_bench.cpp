@@ -122,7 +122,7 @@ void BM_PlayTickWithSound(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "disk", 0);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
     SoundPlayer sound;
-    if (!sound.start(SoundPlayer::maxVolume, false)) {
+    if (!sound.start(PlayerOptions::volumeLimit, false)) {
         state.SkipWithError("no sound device");
         return;
     }

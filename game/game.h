@@ -1,4 +1,4 @@
-// Game: the one object the frame loop drives. It owns everything that lives in a game, picks the
+// Game: the one object the session drives. It owns everything that lives in a game, picks the
 // screen (title, play, game over), draws each frame onto the screen canvas and turns Return into
 // starting and restarting.
 #pragma once
@@ -20,7 +20,7 @@ public:
     Star* starfield;       // owned, from init
     Formation* formation;  // owned, from start
     Alien* firstAlien;     // owned, from start
-    Canvas* screen;        // the frame loop's screen canvas, not owned
+    Canvas* screen;        // the screen canvas it draws on, not owned
     bool started;
     GameEventQueue* events;  // not owned; null while nobody listens
     // Scales the time the aliens' own timers see (dive rolls, firing, a dive's slowing and
@@ -67,7 +67,7 @@ public:
     // Called for every key press and release, with SDL scancodes.
     void keyDown(int32_t scancode);
     void keyUp(int32_t scancode);
-    // Called once after the frame loop: releases what the game owns. The game is not used again
+    // Called once after the last tick: releases what the game owns. The game is not used again
     // after it (it is not ready for another init or tick): the caller's duty.
     void shutdown();
 

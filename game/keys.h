@@ -15,7 +15,7 @@ enum Scancode : int32_t {
     scancode9 = 38,  // 1 to 9 in order, then 0: digits of a name
     scancode0 = 39,
     scancodeReturn = 40,     // start, bring the ship back, restart
-    scancodeEscape = 41,     // quit (the frame loop's; the game ignores it)
+    scancodeEscape = 41,     // quit (the session's; the game ignores it)
     scancodeBackspace = 42,  // a name's previous character
     scancodeSpace = 44,      // fire, on release
     scancodeF11 = 68,        // full screen and back (the desktop's; the game ignores it)
@@ -24,7 +24,7 @@ enum Scancode : int32_t {
     scancodeLeft = 80,
     scancodeDown = 81,  // a name's character: the previous, and (Up) the next, in the list
     scancodeUp = 82,
-    scancodeKeypadEnter = 88,  // the frame loop hands it on as Return; the game ignores it
+    scancodeKeypadEnter = 88,  // the session hands it on as Return; the game ignores it
     scancodeKeypad1 = 89,      // as 1 to 4
     scancodeKeypad4 = 92,
 };

@@ -1,6 +1,6 @@
 // PauseControl: whether play is paused, the keys and the loss of the window's focus that pause it,
 // and which key events reach the game meanwhile. While paused the game is not ticked, so its state,
-// its random numbers and a recording all stand still; the frame loop goes on presenting the last
+// its random numbers and a recording all stand still; the front end goes on presenting the last
 // frame and reading events.
 #pragma once
 

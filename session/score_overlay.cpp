@@ -37,7 +37,7 @@ void ScoreOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t
     char line[128];
     std::snprintf(line, sizeof line, "your score: %lld   wave %d",
                   static_cast<long long>(scores.lastScore), static_cast<int>(wave));
-    target.printCentred(line, finalScoreY, textColour);
+    large.printCentred(target, line, finalScoreY, textColour, textScale);
     for (size_t i = 0; i < scores.table.entries.size(); ++i) {
         const ScoreEntry& kept = scores.table.entries[i];
         const bool marked = static_cast<int>(i) == scores.markedPlace;
@@ -46,21 +46,21 @@ void ScoreOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t
         describeScoreRow(line, sizeof line, i, kept,
                          entering ? entry.name.c_str() : kept.name.c_str(), marked, &nameAt);
         const int32_t y = tableTopY + rowHeight * static_cast<int32_t>(i);
-        target.printCentred(line, y, marked ? markColour : textColour);
+        large.printCentred(target, line, y, marked ? markColour : textColour, textScale);
         if (entering) {
             // printCentred puts the row's first character here.
-            const int32_t left =
-                (width - static_cast<int32_t>(std::strlen(line)) * glyphAdvance) / 2;
+            const int32_t left = (width - LargeText::width(line, textScale)) / 2;
             const int32_t x =
                 left +
                 static_cast<int32_t>(nameAt + static_cast<size_t>(entry.cursor)) * glyphAdvance;
-            target.fillRect(x, y + glyphSide + 1, x + glyphSide - 1, y + glyphSide + 2, markColour);
+            const int32_t underline = y + glyphSide + textScale;
+            target.fillRect(x, underline, x + glyphSide - 1, underline + textScale - 1, markColour);
         }
     }
     if (entry.active) {
-        target.printCentred("new best ten! your name: type it, or up/down and left/right", helpY,
-                            markColour);
-        target.printCentred("enter or a to keep it, esc for the name shown", helpY + rowHeight,
-                            markColour);
+        large.printCentred(target, "new best ten! your name: type it, or up/down, left/right",
+                           helpY, markColour, textScale);
+        large.printCentred(target, "enter or a to keep it, esc for the name shown",
+                           helpY + rowHeight, markColour, textScale);
     }
 }

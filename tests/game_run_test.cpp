@@ -263,17 +263,19 @@ TEST(ScoreOverlayTest, DrawsOnlyItsOwnLines) {
     }
     scores.lastScore = 3000;
     scores.markedPlace = 7;
+    // A line's last row, its shadow's, from the line's top.
+    constexpr int textBottom = LargeText::glyphRows * ScoreOverlay::textScale - 1;
     const struct {
         ScreenPhase phase;
         bool naming;
-        int top, bottom;  // rows the text may touch (the shadow reaches one row below)
+        int top, bottom;  // rows the text may touch (the shadow reaches a dot below)
     } cases[] = {
         {ScreenPhase::Title, false, 1, 0},  // the title's scores are the TitleOverlay's
         {ScreenPhase::Play, false, 1, 0},
         {ScreenPhase::GameOver, false, ScoreOverlay::finalScoreY,
-         ScoreOverlay::tableTopY + 9 * ScoreOverlay::rowHeight + 5},
+         ScoreOverlay::tableTopY + 9 * ScoreOverlay::rowHeight + textBottom},
         {ScreenPhase::GameOver, true, ScoreOverlay::finalScoreY,
-         ScoreOverlay::helpY + ScoreOverlay::rowHeight + 5},
+         ScoreOverlay::helpY + ScoreOverlay::rowHeight + textBottom},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.phase));

@@ -72,7 +72,7 @@ TEST_F(MusicStreamTest, SilentUntilCuedThenTheSongOnEveryChannelAtTheMusicVolume
         ASSERT_NEAR(half[i], full / 2.0, 1.0) << "frame " << i;
     }
     // A new serial starts the song again from the top; a silent cue stops it.
-    stream.volume.store(MusicStream::maxVolume);
+    stream.volume.store(PlayerOptions::volumeLimit);
     stream.cue(cueOf(2, Song::TitleTheme));
     EXPECT_EQ(take(stream, rate / 2), part(title, 0, rate / 2));
     stream.cue(MusicCue{3, false, Song::TitleTheme, 100, false, Song::TitleTheme, 0});

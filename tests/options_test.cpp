@@ -37,7 +37,7 @@ Parsed parse(const std::vector<const char*>& arguments) {
 // differs from the defaults, so that both an option taking effect and one leaking show.
 TEST(Options, EachOptionOverridesItsSettingOnly) {
     Settings file;
-    file.fullscreen = true;
+    file.fullScreen = true;
     file.scale = 3;
     file.integerScale = false;
     file.smooth = false;
@@ -56,7 +56,7 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
     };
     const Case cases[] = {
         {{}, file},
-        {{"--windowed"}, with([](Settings& s) { s.fullscreen = false; })},
+        {{"--windowed"}, with([](Settings& s) { s.fullScreen = false; })},
         {{"--fullscreen"}, file},
         {{"--scale", "2"}, with([](Settings& s) { s.scale = 2; })},
         {{"--scale=16"}, with([](Settings& s) { s.scale = 16; })},
@@ -76,7 +76,7 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
              s.volume = 20;
          })},
         {{"--windowed", "--scale", "1", "--smooth", "--difficulty=easy"}, with([](Settings& s) {
-             s.fullscreen = false;
+             s.fullScreen = false;
              s.scale = 1;
              s.smooth = true;
              s.difficulty = "easy";

@@ -1,5 +1,6 @@
 // The settings file: what it reads, how it refuses a broken file, and how it is saved.
 #include "app/config/settings.h"
+#include "app/config/settings_edit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -108,7 +109,7 @@ TEST(Settings, RefusesABrokenFileWithTheLineAtFault) {
 
 TEST(Settings, SavedSettingsReadBackTheSame) {
     for (const Settings& original : {Settings(), changedSettings()}) {
-        Settings read = original.fullscreen ? Settings() : changedSettings();
+        Settings read = original.fullScreen ? Settings() : changedSettings();
         std::ostringstream warnings;
         EXPECT_TRUE(readSettings(formatSettings(original), "x", read, warnings)) << warnings.str();
         expectSameSettings(read, original);

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-        ASSERT_TRUE(player.start(SoundPlayer::maxVolume, false));
+        ASSERT_TRUE(player.start(PlayerOptions::volumeLimit, false));
     }
     void TearDown() override {
         player.stop();
@@ -200,7 +200,7 @@ TEST(SoundPlayerTracing, CountsFromTheFirstBufferMixedWhileStartIsStillRunning) 
     for (int i = 0; i < starts; ++i) {
         SoundPlayer player;
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(player.start(SoundPlayer::maxVolume, false));
+        ASSERT_TRUE(player.start(PlayerOptions::volumeLimit, false));
         // The mixer goes on handing the device buffers, counted in whole frames of its format.
         EXPECT_TRUE(waitUntil([&player] { return player.framesMixed() > 0; })) << "none counted";
         const int64_t counted = player.framesMixed();

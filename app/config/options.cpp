@@ -37,11 +37,11 @@ CLI::Validator decimalIn(int low, int high) {
 
 // Every option of the program, one statement each.
 void defineOptions(CLI::App& app, Options& options) {
-    CLI::Option* fullscreen = app.add_flag_callback(
-        "--fullscreen", [&options] { options.fullscreen = true; }, "Start in full screen");
+    CLI::Option* fullScreen = app.add_flag_callback(
+        "--fullscreen", [&options] { options.fullScreen = true; }, "Start in full screen");
     CLI::Option* windowed = app.add_flag_callback(
-        "--windowed", [&options] { options.fullscreen = false; }, "Start in a window");
-    fullscreen->excludes(windowed);
+        "--windowed", [&options] { options.fullScreen = false; }, "Start in a window");
+    fullScreen->excludes(windowed);
 
     app.add_option_function<std::string>(
            "--scale", [&options](const std::string& scale) { options.scale = std::stoi(scale); },
@@ -71,13 +71,13 @@ void defineOptions(CLI::App& app, Options& options) {
            [&options](const std::string& volume) { options.volume = std::stoi(volume); },
            "Sound volume from 0 (silent) to 100 (the default)")
         ->type_name("N")
-        ->check(decimalIn(0, maxVolume));
+        ->check(decimalIn(0, PlayerOptions::volumeLimit));
     app.add_option_function<std::string>(
            "--music-volume",
            [&options](const std::string& volume) { options.musicVolume = std::stoi(volume); },
            "Music volume from 0 (silent) to 100 (the default), apart from the sound's")
         ->type_name("N")
-        ->check(decimalIn(0, maxVolume));
+        ->check(decimalIn(0, PlayerOptions::volumeLimit));
 
     CLI::Option* record = app.add_option("--record", options.recordPath,
                                          "Record the game played into FILE, to replay it later")
@@ -97,7 +97,7 @@ void defineOptions(CLI::App& app, Options& options) {
 
 Settings Options::applyTo(const Settings& settings) const {
     Settings result = settings;
-    if (fullscreen) result.fullscreen = *fullscreen;
+    if (fullScreen) result.fullScreen = *fullScreen;
     if (scale) result.scale = *scale;
     if (integerScale) result.integerScale = *integerScale;
     if (smooth) result.smooth = *smooth;

@@ -14,7 +14,7 @@
 struct Settings;
 
 struct Options {
-    std::optional<bool> fullscreen;         // --fullscreen / --windowed
+    std::optional<bool> fullScreen;         // --fullscreen / --windowed
     std::optional<int> scale;               // --scale N
     std::optional<bool> integerScale;       // --integer-scale
     std::optional<bool> smooth;             // --smooth

@@ -1,7 +1,5 @@
 #include "app/config/player_settings.h"
 
-static_assert(PlayerOptions::volumeLimit == maxVolume, "the menus' volumes are the settings'");
-
 void PlayerSettings::load(const Options& options, std::ostream& warnings) {
     path = settingsPath();
     kept = !path.empty() && loadSettings(path, saved, warnings);
@@ -12,7 +10,7 @@ PlayerOptions PlayerSettings::playerOptions() const {
     PlayerOptions options;
     options.volume = run.volume;
     options.musicVolume = run.musicVolume;
-    options.fullScreen = run.fullscreen;
+    options.fullScreen = run.fullScreen;
     options.integerScale = run.integerScale;
     options.smooth = run.smooth;
     options.fireWhileHeld = run.fireWhileHeld;
@@ -30,7 +28,7 @@ Settings PlayerSettings::withChoices(const LastingChoices& choices,
     };
     const PlayerOptions& chosen = choices.options;
     Settings changed = settings;
-    keepChanged(changed.fullscreen, chosen.fullScreen, run.fullscreen);
+    keepChanged(changed.fullScreen, chosen.fullScreen, run.fullScreen);
     if (!choices.difficulty.empty())
         keepChanged(changed.difficulty, choices.difficulty, run.difficulty);
     keepChanged(changed.muted, choices.muted, run.muted);

@@ -1,11 +1,8 @@
 #include "app/config/settings.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <map>
 #include <ostream>
@@ -16,16 +13,13 @@
 
 #include "app/config/binding_table.h"
 #include "app/config/setting_field.h"
-#include "platform/atomic_file.h"
+#include "app/config/settings_document.h"
 #include "platform/bounded_read.h"
-#include "platform/file_lock.h"
 #include "platform/user_folders.h"
 #include "records/score_table.h"
 #include "session/difficulty.h"
 
 namespace {
-
-using Document = toml::basic_value<toml::discard_comments, std::map, std::vector>;
 
 // The parser recurses once per nested array or inline table; a settings file nests none, so a
 // deeper file is refused before it can run the stack out.
@@ -184,7 +178,7 @@ std::string ruleOf(const SettingField& field) {
 }
 
 // Checks one key's value and stores it; returns the complaint, empty when it is fine.
-std::string readValue(const std::string& key, const Document& value, Settings& settings) {
+std::string readValue(const std::string& key, const SettingsDocument& value, Settings& settings) {
     const SettingField* field = fieldNamed(key);
     if (field == nullptr) return "unknown setting '" + key + "'";
     const std::string complaint = "'" + key + "' must be " + ruleOf(*field);
@@ -240,8 +234,8 @@ void warnBinding(std::ostream& warnings, const std::string& fileName, unsigned l
 // Reads a [keys] or [pad] table into settings; each faulty entry is warned about and its action
 // keeps its default. Of two actions given the same code, the one written later keeps its default;
 // an action given the default code of another that keeps it does too.
-void readBindings(const BindingTable& table, const Document& entries, const std::string& fileName,
-                  Settings& settings, std::ostream& warnings) {
+void readBindings(const BindingTable& table, const SettingsDocument& entries,
+                  const std::string& fileName, Settings& settings, std::ostream& warnings) {
     const InputBindings defaults = settings.*table.bindings;
     InputBindings read = defaults;
     unsigned lines[inputActionCount] = {};  // where each action was given, 0 where it was not
@@ -289,185 +283,11 @@ void readBindings(const BindingTable& table, const Document& entries, const std:
     settings.*table.bindings = read;
 }
 
-Document parseText(const std::string& text, const std::string& fileName) {
-    std::istringstream stream(text);
-    return toml::parse<toml::discard_comments, std::map, std::vector>(stream, fileName);
-}
-
-// The offset in text of the first byte of the line numbered line (from 1).
-size_t lineStart(const std::string& text, size_t line) {
-    size_t at = 0;
-    for (size_t passed = 1; passed < line && at < text.size(); ++passed) {
-        const size_t end = text.find('\n', at);
-        if (end == std::string::npos) return text.size();
-        at = end + 1;
-    }
-    return at;
-}
-
-// Whether every setting in read is what settings holds.
-bool sameSettings(const Settings& read, const Settings& settings) {
-    for (const SettingField& field : settingFields()) {
-        if (settingText(field, read) != settingText(field, settings)) return false;
-    }
-    for (const BindingTable& table : bindingTables()) {
-        if (read.*table.bindings != settings.*table.bindings) return false;
-    }
-    return true;
-}
-
-// The offset of the first table's header line ("[keys]"), or the text's size when none has one:
-// the settings outside the tables are written above it. In settings every other line starting
-// with a bracket is a value's array, which no accepted file holds.
-size_t firstHeaderAt(const std::string& text) {
-    for (size_t at = 0; at < text.size();) {
-        const size_t first = text.find_first_not_of(" \t", at);
-        if (first != std::string::npos && text[first] == '[') return at;
-        const size_t end = text.find('\n', at);
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    return text.size();
-}
-
-// The offset just after the header line of the table named name ("[keys]"), or npos.
-size_t afterHeader(const std::string& text, const char* name) {
-    const std::string header = std::string("[") + name + "]";
-    for (size_t at = 0; at < text.size();) {
-        const size_t first = text.find_first_not_of(" \t", at);
-        const size_t end = text.find('\n', at);
-        if (first != std::string::npos && text.compare(first, header.size(), header) == 0) {
-            return end == std::string::npos ? std::string::npos : end + 1;
-        }
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    return std::string::npos;
-}
-
-// A binding's line as the file writes it: fire = "Space".
-std::string bindingLine(const BindingTable& table, InputAction action, const Settings& settings) {
-    return std::string(inputActionName(action)) + " = " +
-           toml::format(Document(bindingName(table, (settings.*table.bindings).codeOf(action))));
-}
-
-// Linux's own bound on the links one path may go through.
-constexpr int maxLinks = 40;
-
-// Follows the symbolic links at path to the file they end at (path itself when it is no link):
-// saving writes that file, so the player's link stays. A link to a missing file ends there.
-bool followLinks(const std::string& path, std::string* target, std::string* error) {
-    std::string at = path;
-    for (int links = 0; links <= maxLinks; ++links) {
-        char buffer[PATH_MAX];
-        const ssize_t length = readlink(at.c_str(), buffer, sizeof buffer);
-        if (length < 0 && (errno == EINVAL || errno == ENOENT)) {
-            *target = at;
-            return true;
-        }
-        if (length < 0 || static_cast<size_t>(length) == sizeof buffer) {
-            *error = "Cannot follow the link " + at + ": " +
-                     std::strerror(length < 0 ? errno : ENAMETOOLONG);
-            return false;
-        }
-        const std::string link(buffer, static_cast<size_t>(length));
-        const size_t slash = at.rfind('/');
-        at = link[0] == '/' || slash == std::string::npos ? link : at.substr(0, slash + 1) + link;
-    }
-    *error = "Cannot follow the link " + path + ": " + std::strerror(ELOOP);
-    return false;
-}
-
-// Sets in into the value field has in from.
-void copyField(const SettingField& field, const Settings& from, Settings& into) {
-    switch (field.kind) {
-        case SettingField::Kind::Flag:
-            into.*field.flag = from.*field.flag;
-            return;
-        case SettingField::Kind::Number:
-            into.*field.number = from.*field.number;
-            return;
-        case SettingField::Kind::Name:
-            field.setName(into, field.nameOf(from));
-            return;
-        case SettingField::Kind::Text:
-            into.*field.text = from.*field.text;
-            return;
-    }
-}
-
-// The file's settings with what changed from before to after laid over them, and nothing else:
-// what another copy of the program or the player's editor wrote meanwhile stays.
-Settings withChanges(const Settings& file, const Settings& before, const Settings& after) {
-    Settings merged = file;
-    for (const SettingField& field : settingFields()) {
-        if (settingText(field, before) != settingText(field, after))
-            copyField(field, after, merged);
-    }
-    for (const BindingTable& table : bindingTables()) {
-        const InputBindings& was = before.*table.bindings;
-        const InputBindings& now = after.*table.bindings;
-        InputBindings& into = merged.*table.bindings;
-        for (InputAction action : allInputActions) {
-            const int32_t code = now.codeOf(action);
-            if (code == was.codeOf(action)) continue;
-            if (code == InputBindings::unbound) {
-                into.codes[static_cast<size_t>(action)] = InputBindings::unbound;
-            } else {
-                into.bind(action, code);
-            }
-        }
-    }
-    return merged;
-}
-
-// Reads the file at path under its lock, lets change make the settings to write from the ones it
-// holds (the defaults when it is missing) and writes them, keeping the player's comments.
-template <typename Change>
-bool saveLocked(const std::string& path, std::ostream& warnings, const Change& change) {
-    const auto fail = [&warnings](const std::string& error) {
-        warnings << "warning: cannot save the settings: " << error << '\n';
-        return false;
-    };
-    std::string error;
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash), &error)) {
-        return fail(error);
-    }
-    std::string target;
-    if (!followLinks(path, &target, &error)) return fail(error);
-    // Two copies of the program may save at once: each reads the file afresh under the lock.
-    FileLock lock;
-    if (!lock.acquire(target + ".lock", &error)) return fail(error);
-    std::string text;
-    std::string contents;
-    switch (readFileBounded(target, maxSettingsBytes, &text, &error)) {
-        case BoundedRead::Missing:
-            contents = formatSettings(change(Settings()));
-            break;
-        case BoundedRead::Read: {
-            Settings file;
-            std::ostringstream ignored;
-            if (!readSettings(text, "settings", file, ignored) ||
-                !updateSettingsText(text, change(file), &contents)) {
-                return fail(target + " is broken and left as it is");
-            }
-            break;
-        }
-        case BoundedRead::TooLarge:
-        case BoundedRead::Failed:
-            return fail(error);
-    }
-    if (contents == text) return true;
-    if (!writeFileAtomically(target, contents, &error)) return fail(error);
-    return true;
-}
-
 }  // namespace
 
 const std::vector<SettingField>& settingFields() {
     static const std::vector<SettingField> fields = {
-        flagField("fullscreen", &Settings::fullscreen),
+        flagField("fullscreen", &Settings::fullScreen),
         numberField("scale", &Settings::scale, 0, maxScale, "0 fits the display"),
         flagField("integer_scale", &Settings::integerScale),
         nameField(
@@ -478,8 +298,8 @@ const std::vector<SettingField>& settingFields() {
             "difficulty", difficultyNames(), [](const Settings& s) { return s.difficulty; },
             [](Settings& s, const std::string& name) { s.difficulty = name; }),
         flagField("muted", &Settings::muted),
-        numberField("volume", &Settings::volume, 0, maxVolume),
-        numberField("music_volume", &Settings::musicVolume, 0, maxVolume),
+        numberField("volume", &Settings::volume, 0, PlayerOptions::volumeLimit),
+        numberField("music_volume", &Settings::musicVolume, 0, PlayerOptions::volumeLimit),
         flagField("fire_while_held", &Settings::fireWhileHeld),
         textField("player_name", &Settings::playerName, ScoreTable::isName,
                   "up to three of A-Z, 0-9 and space, between quotes"),
@@ -533,9 +353,9 @@ std::string settingText(const SettingField& field, const Settings& settings) {
         case SettingField::Kind::Number:
             return std::to_string(settings.*field.number);
         case SettingField::Kind::Name:
-            return toml::format(Document(field.nameOf(settings)));
+            return toml::format(SettingsDocument(field.nameOf(settings)));
         case SettingField::Kind::Text:
-            return toml::format(Document(settings.*field.text));
+            return toml::format(SettingsDocument(settings.*field.text));
     }
     return std::string();
 }
@@ -570,7 +390,7 @@ bool readSettings(const std::string& text, const std::string& fileName, Settings
     }
     Settings read;
     try {
-        const Document document = parseText(text, fileName);
+        const SettingsDocument document = parseSettingsText(text, fileName);
         for (const auto& [key, value] : document.as_table()) {
             if (tableNamed(key) != nullptr) {
                 if (!value.is_table()) {
@@ -644,102 +464,14 @@ std::string formatSettings(const Settings& settings) {
            tables;
 }
 
-bool updateSettingsText(const std::string& text, const Settings& settings, std::string* updated) {
-    Settings written;
-    std::ostringstream ignored;
-    if (!readSettings(text, "settings", written, ignored)) return false;
-    Document document;
-    try {
-        document = parseText(text, "settings");
-    } catch (const std::exception&) {
-        return false;
-    }
-    struct Change {
-        size_t at;
-        size_t length;
-        std::string value;
-    };
-    std::vector<Change> changes;
-    const std::string newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    std::string added;
-    const Settings defaults;
-    for (const SettingField& field : settingFields()) {
-        const std::string value = settingText(field, settings);
-        const auto found = document.as_table().find(field.key);
-        if (found == document.as_table().end()) {
-            if (value != settingText(field, defaults)) {
-                added += field.key + (" = " + value) + newline;
-            }
-        } else if (value != settingText(field, written)) {
-            const toml::source_location where = found->second.location();
-            const size_t at = lineStart(text, where.line()) + where.column() - 1;
-            // A place outside the text is left to the check below.
-            if (at + where.region() <= text.size()) changes.push_back({at, where.region(), value});
-        }
-    }
-    // Settings outside the tables go above the first table, or they would land in it.
-    const size_t headerAt = firstHeaderAt(text);
-    std::string atEnd;
-    if (headerAt < text.size()) {
-        if (!added.empty()) changes.push_back({headerAt, 0, added});
-    } else {
-        atEnd = added;
-    }
-    for (const BindingTable& table : bindingTables()) {
-        const auto found = document.as_table().find(table.name);
-        const InputBindings& wanted = settings.*table.bindings;
-        const InputBindings defaults = (Settings().*table.bindings);
-        std::string lines;
-        for (InputAction action : allInputActions) {
-            const int32_t code = wanted.codeOf(action);
-            const bool inText = found != document.as_table().end() && found->second.is_table() &&
-                                found->second.as_table().count(inputActionName(action)) != 0;
-            if (inText) {
-                if (code == (written.*table.bindings).codeOf(action)) continue;
-                const Document& value = found->second.as_table().at(inputActionName(action));
-                const toml::source_location where = value.location();
-                const size_t at = lineStart(text, where.line()) + where.column() - 1;
-                // An unbound action has no name to write: the check below writes afresh.
-                const std::string name = bindingName(table, code);
-                if (at + where.region() <= text.size() && !name.empty()) {
-                    changes.push_back({at, where.region(), toml::format(Document(name))});
-                }
-            } else if (code != defaults.codeOf(action) && code != InputBindings::unbound) {
-                lines += bindingLine(table, action, settings) + newline;
-            }
-        }
-        if (lines.empty()) continue;
-        const size_t after = afterHeader(text, table.name);
-        if (found != document.as_table().end() && after != std::string::npos) {
-            changes.push_back({after, 0, lines});
-        } else {
-            atEnd += newline + "[" + table.name + "]" + newline + lines;
-        }
-    }
-    added = atEnd;
-    // From the end of the text back, so that each change leaves the places of the others.
-    std::sort(changes.begin(), changes.end(),
-              [](const Change& a, const Change& b) { return a.at > b.at; });
-    std::string result = text;
-    for (const Change& change : changes) result.replace(change.at, change.length, change.value);
-    if (!added.empty() && !result.empty() && result.back() != '\n') result += newline;
-    result += added;
-    // Should the edited text not read back as the settings (grown past the bound, say), the file
-    // is written afresh: the player's comments are worth less than the settings themselves.
-    Settings check;
-    if (!readSettings(result, "settings", check, ignored) || !sameSettings(check, settings)) {
-        result = formatSettings(settings);
-    }
-    *updated = result;
-    return true;
+SettingsDocument parseSettingsText(const std::string& text, const std::string& fileName) {
+    std::istringstream stream(text);
+    return toml::parse<toml::discard_comments, std::map, std::vector>(stream, fileName);
 }
 
-bool saveSettings(const std::string& path, const Settings& settings, std::ostream& warnings) {
-    return saveLocked(path, warnings, [&settings](const Settings&) { return settings; });
-}
-
-bool saveSettingChanges(const std::string& path, const Settings& before, const Settings& after,
-                        std::ostream& warnings) {
-    return saveLocked(path, warnings,
-                      [&](const Settings& file) { return withChanges(file, before, after); });
+// A binding's line as the file writes it: fire = "Space".
+std::string bindingLine(const BindingTable& table, InputAction action, const Settings& settings) {
+    return std::string(inputActionName(action)) + " = " +
+           toml::format(
+               SettingsDocument(bindingName(table, (settings.*table.bindings).codeOf(action))));
 }

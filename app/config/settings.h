@@ -4,6 +4,8 @@
 // To add a setting: a field here with its default, a row in the table of settingFields
 // (app/config/settings.cpp), and the field in both functions of tests/support/changed_settings.cpp.
 // Reading, writing and the fuzzer's checks follow the table.
+// settings.cpp reads the file, settings_edit.cpp writes changes into the player's own text and
+// settings_save.cpp saves under the file's lock.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +14,10 @@
 #include <vector>
 
 #include "session/input_bindings.h"
+#include "session/player_options.h"
 
 struct Settings {
-    bool fullscreen = false;
+    bool fullScreen = false;
     // Whole multiple of 800x600 for the first window; 0 picks the largest that fits the display.
     int scale = 0;
     // Keeps the picture to whole multiples of its size, with wider bars.
@@ -23,7 +26,7 @@ struct Settings {
     bool smooth = false;
     std::string difficulty = "normal";  // a name of session/difficulty.h
     // Sound: off (M in the game turns it on again, music and effects alike), the effects' volume
-    // and the music's, each from 0 to maxVolume.
+    // and the music's, each from 0 to PlayerOptions::volumeLimit.
     bool muted = false;
     int volume = 100;
     int musicVolume = 100;
@@ -38,7 +41,6 @@ struct Settings {
 
 // Bounds of the values the settings file and the command line accept.
 constexpr int maxScale = 16;
-constexpr int maxVolume = 100;
 constexpr size_t maxSettingsBytes = 16 * 1024;
 
 // $XDG_CONFIG_HOME/zorvane/settings.toml, or ~/.config/zorvane/settings.toml; empty when there
@@ -63,13 +65,6 @@ bool loadSettings(const std::string& path, Settings& settings, std::ostream& war
 // The TOML text of the settings, every key in the table's order, with a comment on top saying
 // what the file is and what each key takes.
 std::string formatSettings(const Settings& settings);
-
-// The player's settings text with the values of settings written into it: a value that differs
-// from the text's is replaced where the text has it, one the text lacks is added at the end
-// unless it is the default, and everything else (comments, the order of the keys, spacing) stays
-// as the player wrote it. Returns false, leaving updated alone, when text does not read as
-// settings.
-bool updateSettingsText(const std::string& text, const Settings& settings, std::string* updated);
 
 // Saves the settings into the file at path, creating its folder: the file is updated as
 // updateSettingsText does, or written afresh when missing. A symbolic link at path is followed

@@ -7,7 +7,7 @@
 
 MusicStream::MusicStream()
     : wanted(MusicCue{}),
-      volume(maxVolume),
+      volume(PlayerOptions::volumeLimit),
       muted(false),
       paused(false),
       rate(1),
@@ -51,11 +51,11 @@ void MusicStream::fillLevels(float* out, int32_t frames) {
         std::fill_n(out, frames, 0.0f);
         return;
     }
-    const float gain =
-        muted.load(std::memory_order_relaxed)
-            ? 0.0f
-            : static_cast<float>(std::clamp(volume.load(std::memory_order_relaxed), 0, maxVolume)) /
-                  maxVolume;
+    const float gain = muted.load(std::memory_order_relaxed)
+                           ? 0.0f
+                           : static_cast<float>(std::clamp(volume.load(std::memory_order_relaxed),
+                                                           0, PlayerOptions::volumeLimit)) /
+                                 PlayerOptions::volumeLimit;
     for (int32_t done = 0; done < frames;) {
         if (following && !sequencer.playing()) {
             sequencer.start(songSheet(next), rate, nextTempo);

@@ -9,18 +9,17 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/config/settings.h"
 #include "audio/sequencer.h"
 #include "session/music_cue.h"
+#include "session/player_options.h"
 
 class MusicStream {
 public:
-    static constexpr int32_t maxVolume = ::maxVolume;  // the settings' bound
     static constexpr int32_t blockFrames = 512;
 
     // Set from the frame loop, read by the device's thread.
     std::atomic<MusicCue> wanted;
-    std::atomic<int32_t> volume;  // 0 to maxVolume
+    std::atomic<int32_t> volume;  // 0 to PlayerOptions::volumeLimit
     std::atomic<bool> muted;      // goes on silently, to be heard again in time
     std::atomic<bool> paused;     // held where it is
 

@@ -74,7 +74,7 @@ SoundPlayer::SoundPlayer()
     : playing(false),
       muted(false),
       paused(false),
-      volume(maxVolume),
+      volume(PlayerOptions::volumeLimit),
       sampleRate(0),
       channels(0),
       renderMs(0.0),
@@ -126,7 +126,7 @@ SoundPlayer::~SoundPlayer() {
 bool SoundPlayer::start(int32_t startVolume, bool startMuted) {
     muted = startMuted;
     music.muted.store(startMuted, std::memory_order_relaxed);
-    volume = std::clamp(startVolume, 0, maxVolume);
+    volume = std::clamp(startVolume, 0, PlayerOptions::volumeLimit);
     trace = std::getenv("ZORVANE_SOUND_TRACE") != nullptr;
     if (!openDevice(trace ? this : nullptr)) return false;
     int rate = 0;
@@ -148,7 +148,7 @@ bool SoundPlayer::start(int32_t startVolume, bool startMuted) {
     {
         std::lock_guard<Lock> guard(mixing);
         mix.start(rate);
-        mix.effectsVolume = static_cast<float>(volume) / maxVolume;
+        mix.effectsVolume = static_cast<float>(volume) / PlayerOptions::volumeLimit;
     }
     renderMs = static_cast<double>(counterNow() - before) * 1000.0 / static_cast<double>(frequency);
 
@@ -215,13 +215,14 @@ void SoundPlayer::setMuted(bool mute) {
 }
 
 void SoundPlayer::setVolume(int32_t newVolume) {
-    volume = std::clamp(newVolume, 0, maxVolume);
+    volume = std::clamp(newVolume, 0, PlayerOptions::volumeLimit);
     std::lock_guard<Lock> guard(mixing);
-    mix.effectsVolume = static_cast<float>(volume) / maxVolume;
+    mix.effectsVolume = static_cast<float>(volume) / PlayerOptions::volumeLimit;
 }
 
 void SoundPlayer::setMusicVolume(int32_t newVolume) {
-    music.volume.store(std::clamp(newVolume, 0, maxVolume), std::memory_order_relaxed);
+    music.volume.store(std::clamp(newVolume, 0, PlayerOptions::volumeLimit),
+                       std::memory_order_relaxed);
 }
 
 void SoundPlayer::setPaused(bool pause) {

@@ -10,12 +10,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/config/settings.h"
 #include "app/sound/music_stream.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_mix.h"
 #include "platform/lock.h"
 #include "session/music_cue.h"
+#include "session/player_options.h"
 
 class GameEventQueue;
 
@@ -23,12 +23,11 @@ class SoundPlayer {
 public:
     static constexpr int channelCount = SoundMix::voiceCount;
     static constexpr int maxCopiesOfOneEffect = SoundMix::maxCopiesOfOneEffect;
-    static constexpr int maxVolume = ::maxVolume;  // the settings' bound
 
     bool playing;  // a device is open
     bool muted;
     bool paused;     // what plays is held, to go on where it stopped
-    int32_t volume;  // 0 to maxVolume
+    int32_t volume;  // 0 to PlayerOptions::volumeLimit
     int32_t sampleRate;
     int32_t channels;
     double renderMs;  // how long making every effect took at start-up
@@ -72,7 +71,7 @@ public:
     int64_t framesMixed() const;
     // Silences the effects and the music alike.
     void setMuted(bool mute);
-    // The effects' volume; the music's is apart, 0 to maxVolume as well.
+    // The effects' volume; the music's is apart, 0 to PlayerOptions::volumeLimit as well.
     void setVolume(int32_t newVolume);
     void setMusicVolume(int32_t newVolume);
     // Holds every sound and the music where they are while the game is paused and lets them go

@@ -18,6 +18,7 @@
 #include "app/config/binding_table.h"
 #include "app/config/setting_field.h"
 #include "app/config/settings.h"
+#include "app/config/settings_edit.h"
 
 namespace {
 

@@ -78,7 +78,7 @@ quit_with_escape 20
 # Whether the help under the table, shown only while a name is asked for, is on screen.
 asking_name() {
     timeout 20 import -window "$window" "png:$scratch/ask.png" 2>/dev/null || return 1
-    [ "$(timeout 20 convert "$scratch/ask.png" -crop 800x16+0+466 -depth 8 txt:- |
+    [ "$(timeout 20 convert "$scratch/ask.png" -crop 800x36+0+564 -depth 8 txt:- |
         grep -c '#FFE040')" -ge 20 ]
 }
 
@@ -99,7 +99,7 @@ for _ in $(seq 1 40); do
 done
 [ -n "$asked" ] || fail "no name was asked for within the game"
 screenshot "$window" asked
-expect_text asked 334 340 "your score: 0   wave 1"
+expect_text asked 268 338 "your score: 0   wave 1" 2
 timeout 10 xdotool key --window "$window" z e d Return || fail "xdotool could not type the name"
 sleep 1
 quit_with_escape 20

@@ -54,7 +54,7 @@ for _ in $(seq 1 60); do
     sleep 0.5
     # A capture may fail while the window is busy; the next one counts.
     timeout 20 import -window "$window" "png:$scratch/over.png" 2>/dev/null || continue
-    if timeout 20 convert "$scratch/over.png" -crop 800x100+0+356 -depth 8 txt:- |
+    if timeout 20 convert "$scratch/over.png" -crop 800x200+0+358 -depth 8 txt:- |
         grep -q '#FFE040'; then
         shown=yes
         break
@@ -64,12 +64,13 @@ done
 timeout 60 convert "$scratch/over.png" -depth 8 txt:- |
     awk -F'[,: ]+' '/^[0-9]/ { colour = $0; sub(/.*#/, "", colour); sub(/ .*/, "", colour);
                                print $1, $2, substr(colour, 1, 6) }' >"$scratch/over.txt"
-expect_text over 334 340 "your score: 0   wave 1"
+# Twice the text's size, centred: 22 characters of 12 pixels.
+expect_text over 268 338 "your score: 0   wave 1" 2
 # The new game is fourth, below the three kept ones: only that row in the mark's colour, the
 # rows above it white.
-marked=$(awk '$2 >= 356 && $2 < 456 && $3 == "FFE040" { print int(($2 - 356) / 10) }' \
+marked=$(awk '$2 >= 358 && $2 < 558 && $3 == "FFE040" { print int(($2 - 358) / 20) }' \
     "$scratch/over.txt" | sort -u | tr '\n' ' ')
-white=$(awk '$2 >= 356 && $2 < 456 && $3 == "FFFFFF" { print int(($2 - 356) / 10) }' \
+white=$(awk '$2 >= 358 && $2 < 558 && $3 == "FFFFFF" { print int(($2 - 358) / 20) }' \
     "$scratch/over.txt" | sort -u | tr '\n' ' ')
 info "rows in the mark's colour: $marked; rows in white: $white"
 [ "$marked" = "3 " ] || fail "expected only the fourth row marked"

@@ -4,7 +4,7 @@
 
 Settings changedSettings() {
     Settings settings;
-    settings.fullscreen = true;
+    settings.fullScreen = true;
     settings.scale = 2;
     settings.integerScale = true;
     settings.smooth = true;
@@ -20,7 +20,7 @@ Settings changedSettings() {
 }
 
 void expectSameSettings(const Settings& actual, const Settings& expected) {
-    EXPECT_EQ(actual.fullscreen, expected.fullscreen);
+    EXPECT_EQ(actual.fullScreen, expected.fullScreen);
     EXPECT_EQ(actual.scale, expected.scale);
     EXPECT_EQ(actual.integerScale, expected.integerScale);
     EXPECT_EQ(actual.smooth, expected.smooth);
