@@ -7,6 +7,7 @@ const char* boardPageHtml() {
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Zorvane world scores</title>
+<link rel="icon" href="data:,">
 <style>
 body { background: #000; color: #fdff00; font: 16px monospace; margin: 2em auto; max-width: 48em; }
 nav button { background: #111; color: #ffeeaa; border: 1px solid #444; font: inherit; padding: .3em .8em; }

@@ -11,6 +11,12 @@
   const screen = document.getElementById('screen');
   const params = new URLSearchParams(location.search);
   const replayName = params.get('replay');
+  // A number is a game on the score server that serves this page under /play/ (its boards'
+  // "watch" link); any other name one of the recordings beside the page.
+  const serverGame = replayName !== null && /^[0-9]{1,18}$/.test(replayName);
+  const replayAddress = serverGame ? '../api/v1/games/' + replayName + '/replay'
+    : 'replays/' + encodeURIComponent(replayName);
+  const replayTitle = serverGame ? 'game ' + replayName : replayName;
   // Saved files and settings live under these keys of localStorage, written at once, so that a
   // tab closed right after a save loses nothing.
   const fileKey = 'zorvane:file:';
@@ -38,6 +44,18 @@
   function showError(text) {
     errorBox.textContent = text;
     errorBox.style.display = 'block';
+    if (replayName !== null) showWatching('Cannot watch ' + replayTitle, 'diverged');
+  }
+
+  // A shown recording's line under the canvas, in place of the keys, and the page's title:
+  // what is shown and, at its end, whether it matched.
+  function showWatching(text, outcome) {
+    const line = document.getElementById('watching');
+    line.textContent = text;
+    line.className = outcome;
+    line.hidden = false;
+    document.getElementById('keys').hidden = true;
+    document.title = text + ' - Zorvane';
   }
 
   function storage() {
@@ -292,9 +310,13 @@
         }
         if (replayName !== null) {
           addRunDependency('replay');
-          fetch('replays/' + encodeURIComponent(replayName))
+          showWatching('Watching ' + replayTitle, '');
+          fetch(replayAddress)
             .then((response) => {
-              if (!response.ok) throw new Error('Cannot read the recording ' + replayName);
+              if (!response.ok) {
+                throw new Error('Cannot read the recording of ' + replayTitle + ' (' +
+                  response.status + ' ' + response.statusText + ')');
+              }
               return response.arrayBuffer();
             })
             .then((bytes) => {
@@ -367,8 +389,11 @@
       },
       replayEnded(matched, divergedAt, frames) {
         status.replay = { matched: matched !== 0, divergedAt: divergedAt, frames: frames };
-        console.log(matched ? 'Replay ' + replayName + ' matched: ' + frames + ' frames'
-          : 'Replay diverged at frame ' + divergedAt);
+        const outcome = matched ? 'Replay of ' + replayTitle + ' matched: ' + frames +
+          ' frames, every checksum' : 'Replay of ' + replayTitle + ' diverged at frame ' +
+          divergedAt;
+        console.log(outcome);
+        showWatching(outcome, matched ? 'matched' : 'diverged');
       },
     },
   };

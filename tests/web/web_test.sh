@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's tests: builds it (tools/web.sh build), plays every golden recording in it
 # headless under node (the same checksums as the desktop's, frame for frame), then plays the page
-# in Debian's chromium (tests/web/browser_test.js), and prints the page's weight.
+# in Debian's chromium (tests/web/browser_test.js), watches a game ranked by the release build's
+# score server in it (tests/web/watch_test.js), and prints the page's weight.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -17,6 +18,15 @@ for replay in tests/replays/*.replay; do
 done
 
 node tests/web/browser_test.js build-web
+
+# The score server serving the page and the games it ranked: the release build's (built here if
+# it is not yet, as when this script is run by itself).
+build_server() {
+    cmake --preset release && cmake --build --preset release --target zorvane-server \
+        make_finished_games
+}
+build_server >/dev/null 2>&1 || build_server
+node tests/web/watch_test.js build-web build/zorvane-server build/make_finished_games
 
 # The page's weight: what a player downloads (the page, its script, the program and its data).
 page_files=(build-web/index.html build-web/page.js build-web/sound_worklet.js build-web/zorvane.js
