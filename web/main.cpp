@@ -61,9 +61,10 @@ EM_JS(void, pageOptions,
       });
 EM_JS(void, pageReplayEnded, (int matched, int divergedAt, int frames),
       { Module.zorvanePage.replayEnded(matched, divergedAt, frames); });
-// What the screen shows, for the page's figures and its test: 0 title, 1 play, 2 "Game Over".
-EM_JS(void, pageState, (int phase, double shipX, bool paused, bool muted),
-      { Module.zorvanePage.state(phase, shipX, paused, muted); });
+// What the screen shows, for the page's figures and its test: 0 title, 1 play, 2 "Game Over";
+// and what the session is doing (its mode's name).
+EM_JS(void, pageState, (int phase, double shipX, bool paused, bool muted, const char* mode),
+      { Module.zorvanePage.state(phase, shipX, paused, muted, UTF8ToString(mode)); });
 EM_JS(void, pageFrameTimes, (double tickMs, double copyMs),
       { Module.zorvanePage.frameTimes(tickMs, copyMs); });
 
@@ -282,7 +283,8 @@ EM_BOOL onFrame(double nowMs, void*) {
     keepScoresWhenSaved(session);
     applyOptions(frame.choices.options);
     keepSettingsWhenChanged(frame.choices);
-    pageState(static_cast<int>(frame.shownPhase), frame.shipX, frame.paused, frame.muted);
+    pageState(static_cast<int>(frame.shownPhase), frame.shipX, frame.paused, frame.muted,
+              sessionModeName(frame.mode));
     if (frame.finished && !page.replayReported) {
         page.replayReported = true;
         pageReplayEnded(frame.divergedAt == 0, static_cast<int>(frame.divergedAt),

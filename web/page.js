@@ -37,6 +37,7 @@
     integerScale: false, // the canvas's scaling as the options have it
     smooth: false,
     options: null, // the game's options as it keeps them
+    mode: null, // what the session is doing: "title", "menu", "play"...
     errors: [],
   };
   window.zorvane = status;
@@ -336,8 +337,9 @@
           status.firstFrameMs = performance.now();
         }
       },
-      state(phase, shipX, paused, muted) {
+      state(phase, shipX, paused, muted, mode) {
         status.phase = ['title', 'play', 'over'][phase];
+        status.mode = mode;
         status.shipX = shipX;
         status.paused = !!paused;
         status.muted = !!muted;

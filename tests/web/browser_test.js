@@ -100,6 +100,13 @@ async function main() {
         window.scriptProcessorsMade += 1;
         return make.apply(this, args);
       };
+      // One pad of the standard layout, held by the test: the page reads it through the Gamepad
+      // API as it would a real one.
+      window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard',
+        timestamp: 0, axes: [0, 0, 0, 0],
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+      Object.defineProperty(Navigator.prototype, 'getGamepads',
+        { configurable: true, value: () => [window.testPad, null, null, null] });
     })()` });
 
     const evaluate = async (expression) => {
@@ -110,7 +117,7 @@ async function main() {
     };
     const status = () => evaluate('window.zorvane && {frames: zorvane.frames, phase: zorvane.phase,' +
       ' shipX: zorvane.shipX, paused: zorvane.paused, muted: zorvane.muted, replay: zorvane.replay,' +
-      ' firstFrameMs: zorvane.firstFrameMs}');
+      ' firstFrameMs: zorvane.firstFrameMs, mode: zorvane.mode}');
     const waitFor = async (what, test, timeoutMs) => {
       const until = Date.now() + timeoutMs;
       for (;;) {
@@ -300,6 +307,30 @@ async function main() {
       'settings the game cannot use are ignored, one warning each (' + ignored.length + ' for ' +
       Object.keys(bad).length + '), and the page starts with the defaults (' +
       JSON.stringify(fallen) + ')');
+    // A pad moves in the menus by its own meaning: the D-pad down and A open the options, down
+    // and left turn the effects' volume down a step, B goes back out.
+    const padButton = { a: 0, b: 1, down: 13, left: 14 };
+    const padPress = async (button) => {
+      for (const pressed of [true, false]) {
+        await evaluate(`(() => {
+          testPad.buttons[${button}] = { pressed: ${pressed}, touched: ${pressed},
+            value: ${pressed ? 1 : 0} };
+          testPad.timestamp += 1;
+        })()`);
+        await waitFrames(3);
+      }
+    };
+    for (const button of ['down', 'a', 'down', 'left']) await padPress(padButton[button]);
+    await screenshot('options-by-pad');
+    const byPad = { ...(await scaling()), mode: (await status()).mode };
+    for (const button of ['b', 'b']) await padPress(padButton[button]);
+    const padBack = await waitFor('the title after the pad\'s B', (now) => now.mode === 'title',
+      loadTimeoutMs);
+    check(byPad.mode === 'menu' && byPad.options.volume === 90 && near(byPad.volume, 0.9) &&
+      padBack.mode === 'title',
+      'a pad moves in the menus: its D-pad and A open the options, its left turns the volume' +
+      ' down (to ' + byPad.options.volume + '), its B goes back');
+
     // The rest of the test plays with the defaults, from a fresh load.
     await evaluate(`(() => {
       for (const key of Object.keys(localStorage)) {
