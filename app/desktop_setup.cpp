@@ -8,7 +8,7 @@
 
 #include "app/version.h"
 #include "platform/clock.h"
-#include "session/name_entry.h"
+#include "session/menus/name_entry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/config/options.h"
 #include "app/config/player_settings.h"
-#include "session/session_setup.h"
+#include "session/contract/session_setup.h"
 
 SessionSetup desktopSetup(const Options& options, const PlayerSettings& settings,
                           const Replay* shown);

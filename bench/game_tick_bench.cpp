@@ -25,8 +25,8 @@
 #include "game/keys.h"
 #include "game/player_ship.h"
 #include "session/difficulty.h"
-#include "session/hud_overlay.h"
-#include "session/program_game.h"
+#include "session/overlays/hud_overlay.h"
+#include "session/run/program_game.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "platform/data_folder.h"
 #include "records/replay.h"
 #include "render/canvas.h"
-#include "session/game_run.h"
-#include "session/program_game.h"
-#include "session/replay_player.h"
+#include "session/run/game_run.h"
+#include "session/run/program_game.h"
+#include "session/run/replay_player.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "bench/memcpy_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "records/replay.h"
-#include "session/game_run.h"
-#include "session/program_game.h"
-#include "session/replay_player.h"
+#include "session/run/game_run.h"
+#include "session/run/program_game.h"
+#include "session/run/replay_player.h"
 
 namespace {
 

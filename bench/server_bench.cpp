@@ -19,7 +19,7 @@
 #include "server/sqlite_database.h"
 #include "server/verify_queue.h"
 #include "session/difficulty.h"
-#include "session/program_game.h"
+#include "session/run/program_game.h"
 #include "tests/support/finished_game.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "audio/song_sheet.h"
 #include "audio/sound_mix.h"
 #include "bench/ratio_reporter.h"
-#include "session/music_director.h"
+#include "session/run/music_director.h"
 
 namespace {
 

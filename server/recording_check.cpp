@@ -7,10 +7,10 @@
 #include "game/game.h"
 #include "game/player_ship.h"
 #include "records/replay.h"
-#include "session/game_run.h"
-#include "session/program_game.h"
-#include "session/replay_player.h"
-#include "session/screen_phase.h"
+#include "session/run/game_run.h"
+#include "session/run/program_game.h"
+#include "session/run/replay_player.h"
+#include "session/run/screen_phase.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "server/sha256.h"
 #include "server/stored_game.h"
 #include "server/verify_queue.h"
-#include "session/program_game.h"
+#include "session/run/program_game.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/game_event.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
-#include "session/screen_phase.h"
+#include "session/run/screen_phase.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "render/canvas.h"
 #include "render/image_font.h"
-#include "session/title_overlay.h"
+#include "session/overlays/title_overlay.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The title screen's difficulty: keys 1 to 4 choose it and set the game's pace, and one line
 // under "Press start" shows it.
-#include "session/difficulty_choice.h"
+#include "session/menus/difficulty_choice.h"
 
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 
 #include "app/config/settings.h"
 #include "render/canvas.h"
-#include "session/frame_overlay.h"
+#include "session/overlays/frame_overlay.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The frame time handed to each tick: from the start of one tick to the start of the next,
 // 0 for the first tick, a stall capped.
-#include "session/frame_clock.h"
+#include "session/run/frame_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // at the first checksum after the change; the golden replays; what the program watches of the
 // game (the screen shown, the end of a game); and the scores kept at the end of a game, whether
 // the table can be written or not, drawn over the frame without touching the game's own texts.
-#include "session/game_run.h"
+#include "session/run/game_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,14 +19,14 @@
 #include "records/replay.h"
 #include "records/score_file.h"
 #include "render/canvas.h"
-#include "session/attract_mode.h"
 #include "session/difficulty.h"
-#include "session/name_entry.h"
-#include "session/program_game.h"
-#include "session/replay_player.h"
-#include "session/score_keeper.h"
-#include "session/score_overlay.h"
-#include "session/title_overlay.h"
+#include "session/menus/name_entry.h"
+#include "session/overlays/score_overlay.h"
+#include "session/overlays/title_overlay.h"
+#include "session/run/attract_mode.h"
+#include "session/run/program_game.h"
+#include "session/run/replay_player.h"
+#include "session/run/score_keeper.h"
 #include "tests/support/image_files.h"
 
 namespace {

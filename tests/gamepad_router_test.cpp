@@ -17,7 +17,7 @@
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
-#include "session/pad_button.h"
+#include "session/contract/pad_button.h"
 #include "session/session.h"
 #include "tests/support/key_events.h"
 #include "tests/support/key_recorder.h"

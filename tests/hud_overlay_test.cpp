@@ -2,7 +2,7 @@
 // ships left as small pictures (and none while they blink off), the score, the best and the
 // wave along the top edge and nothing below it; the banner with the bonus only between waves;
 // and the session drawing it only over play in a game with waves.
-#include "session/hud_overlay.h"
+#include "session/overlays/hud_overlay.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "session/menu_model.h"
+#include "session/menus/menu_model.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The menus as drawn over a frame: the title menu inside its band and nowhere else with its chosen
 // line marked, a listed screen over the dimmed frame, and the lines' texts with their values.
-#include "session/menu_overlay.h"
+#include "session/menus/menu_overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "session/player_options.h"
+#include "session/contract/player_options.h"
 
 namespace {
 

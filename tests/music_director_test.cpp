@@ -9,9 +9,9 @@
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
-#include "session/hud_overlay.h"
-#include "session/music_director.h"
-#include "session/screen_phase.h"
+#include "session/overlays/hud_overlay.h"
+#include "session/run/music_director.h"
+#include "session/run/screen_phase.h"
 #include "session/session.h"
 #include "tests/support/session_probe.h"
 

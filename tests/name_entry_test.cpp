@@ -1,6 +1,6 @@
 // The name asked for on "Game Over" when a score enters the table: keys in, name out, as a
 // keyboard and as a gamepad (arrows, A) give them.
-#include "session/name_entry.h"
+#include "session/menus/name_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "records/replay.h"
-#include "session/recording_file.h"
+#include "session/run/recording_file.h"
 #include "tests/support/image_files.h"
 
 namespace {

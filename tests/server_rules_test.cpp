@@ -7,7 +7,7 @@
 #include "game/daily_seed.h"
 #include "server/board_day.h"
 #include "server/score_service.h"
-#include "session/program_game.h"
+#include "session/run/program_game.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "records/replay.h"
 #include "server/recording_check.h"
 #include "session/difficulty.h"
-#include "session/program_game.h"
+#include "session/run/program_game.h"
 #include "tests/support/finished_game.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/keys.h"
 #include "game/player_ship.h"
 #include "records/replay.h"
-#include "session/pad_button.h"
+#include "session/contract/pad_button.h"
 #include "session/session.h"
 #include "tests/support/session_probe.h"
 

@@ -11,8 +11,8 @@
 #include "game/keys.h"
 #include "game/player_ship.h"
 #include "records/replay.h"
-#include "session/pad_button.h"
-#include "session/screen_phase.h"
+#include "session/contract/pad_button.h"
+#include "session/run/screen_phase.h"
 #include "session/session.h"
 #include "tests/support/session_probe.h"
 

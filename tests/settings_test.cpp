@@ -15,7 +15,7 @@
 
 #include "app/config/setting_field.h"
 #include "game/keys.h"
-#include "session/pad_button.h"
+#include "session/contract/pad_button.h"
 #include "tests/support/changed_settings.h"
 #include "tests/support/image_files.h"
 

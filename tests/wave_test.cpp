@@ -15,9 +15,9 @@
 #include "game/player_ship.h"
 #include "records/replay.h"
 #include "session/difficulty.h"
-#include "session/game_run.h"
-#include "session/program_game.h"
-#include "session/replay_player.h"
+#include "session/run/game_run.h"
+#include "session/run/program_game.h"
+#include "session/run/replay_player.h"
 #include "tests/support/play_session.h"
 
 namespace {

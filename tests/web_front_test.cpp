@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "game/keys.h"
-#include "session/frame_clock.h"
-#include "session/pad_button.h"
+#include "session/contract/pad_button.h"
+#include "session/run/frame_clock.h"
 #include "session/session.h"
 #include "tests/support/session_probe.h"
 #include "web/browser_keys.h"

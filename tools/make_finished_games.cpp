@@ -11,7 +11,7 @@
 #include "platform/atomic_file.h"
 #include "records/replay.h"
 #include "session/difficulty.h"
-#include "session/program_game.h"
+#include "session/run/program_game.h"
 #include "tests/support/finished_game.h"
 
 int main(int argc, char** argv) {

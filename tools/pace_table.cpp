@@ -33,8 +33,8 @@
 #include "platform/atomic_file.h"
 #include "records/replay.h"
 #include "session/difficulty.h"
-#include "session/game_run.h"
-#include "session/program_game.h"
+#include "session/run/game_run.h"
+#include "session/run/program_game.h"
 #include "tools/bot_player.h"
 
 namespace {

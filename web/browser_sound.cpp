@@ -7,7 +7,7 @@
 #include "audio/song_sheet.h"
 #include "audio/sound_effect.h"
 #include "game/game_event.h"
-#include "session/player_options.h"
+#include "session/contract/player_options.h"
 
 // The page's side (page.js): Module.zorvaneAudio, present once the player's first key or click
 // started Web Audio.

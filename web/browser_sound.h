@@ -12,7 +12,7 @@
 #include "audio/sequencer.h"
 #include "audio/sound_mix.h"
 #include "game/game_event_queue.h"
-#include "session/music_cue.h"
+#include "session/contract/music_cue.h"
 
 class BrowserSound {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "session/frame_clock.h"
+#include "session/run/frame_clock.h"
 
 FixedStep::FixedStep() : owedMs(0.0), lastFrameMs(-1.0), ticks(0) {}
 

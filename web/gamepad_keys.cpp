@@ -1,6 +1,6 @@
 #include "web/gamepad_keys.h"
 
-#include "session/pad_button.h"
+#include "session/contract/pad_button.h"
 
 // The standard layout: 0 south, 1 east, 2 west, 3 north, 4 and 5 the shoulders, 6 and 7 the
 // triggers, 8 back, 9 start, 10 and 11 the sticks pressed, 12 to 15 the D-pad up, down, left and

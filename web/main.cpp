@@ -17,7 +17,7 @@
 
 #include "platform/data_folder.h"
 #include "records/replay.h"
-#include "session/name_entry.h"
+#include "session/menus/name_entry.h"
 #include "session/session.h"
 #include "web/browser_keys.h"
 #include "web/browser_sound.h"

@@ -4,7 +4,7 @@
 // "Replay diverged at frame N".
 #include <cstdio>
 
-#include "session/replay_player.h"
+#include "session/run/replay_player.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {

@@ -10,8 +10,8 @@
 
 #include "app/config/options.h"
 #include "app/config/settings.h"
-#include "session/lasting_choices.h"
-#include "session/player_options.h"
+#include "session/contract/lasting_choices.h"
+#include "session/contract/player_options.h"
 
 class PlayerSettings {
 public:

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "session/input_bindings.h"
-#include "session/player_options.h"
+#include "session/contract/player_options.h"
+#include "session/input/input_bindings.h"
 
 struct Settings {
     bool fullScreen = false;

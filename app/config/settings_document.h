@@ -9,7 +9,7 @@
 
 #include "app/config/binding_table.h"
 #include "app/config/settings.h"
-#include "session/input_action.h"
+#include "session/input/input_action.h"
 
 // Comments are dropped: the edit keeps them by changing the text itself, not a parsed copy.
 using SettingsDocument = toml::basic_value<toml::discard_comments, std::map, std::vector>;

@@ -30,7 +30,7 @@
 #include "app/display/frame_tiles.h"
 #include "app/display/nearest_scaler.h"
 #include "render/canvas.h"
-#include "session/frame_overlay.h"
+#include "session/overlays/frame_overlay.h"
 
 class Display {
 public:

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "app/input/gamepad_router.h"
-#include "session/input_event.h"
+#include "session/contract/input_event.h"
 
 // The keypad's Enter is passed on as Return, pressed and released, so it does whatever Return
 // does.

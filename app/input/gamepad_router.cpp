@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "session/pad_button.h"
+#include "session/contract/pad_button.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "audio/sequencer.h"
-#include "session/music_cue.h"
-#include "session/player_options.h"
+#include "session/contract/music_cue.h"
+#include "session/contract/player_options.h"
 
 class MusicStream {
 public:

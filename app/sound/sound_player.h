@@ -14,8 +14,8 @@
 #include "audio/sound_effect.h"
 #include "audio/sound_mix.h"
 #include "platform/lock.h"
-#include "session/music_cue.h"
-#include "session/player_options.h"
+#include "session/contract/music_cue.h"
+#include "session/contract/player_options.h"
 
 class GameEventQueue;
 

@@ -4,9 +4,9 @@
 #include "game/keys.h"
 #include "game/player_ship.h"
 #include "records/replay.h"
-#include "session/game_run.h"
-#include "session/program_game.h"
-#include "session/screen_phase.h"
+#include "session/run/game_run.h"
+#include "session/run/program_game.h"
+#include "session/run/screen_phase.h"
 
 namespace {
 constexpr float frameMs = 1000.0f / 60.0f;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "session/input_event.h"
+#include "session/contract/input_event.h"
 
 struct KeyRecorder {
     struct Event {

@@ -7,7 +7,7 @@
 
 #include "game/game.h"
 #include "render/canvas.h"
-#include "session/program_game.h"
+#include "session/run/program_game.h"
 
 class Alien;
 
