@@ -32,8 +32,13 @@
       at = vec2(corner.x, 1.0 - corner.y);
       gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
     }`;
+  // Half floats place 800 texels with little to spare: high precision wherever the card has it.
   const fragmentShader = `
+    #ifdef GL_FRAGMENT_PRECISION_HIGH
+    precision highp float;
+    #else
     precision mediump float;
+    #endif
     uniform sampler2D frame;
     varying vec2 at;
     void main() {
