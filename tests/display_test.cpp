@@ -336,12 +336,16 @@ TEST_F(DisplayTest, AtOneTimesTheGameDrawsInTheWindowsPixelsAndOnlyChangedTilesG
 }
 
 TEST_F(DisplayTest, AFrameShownAgainGetsItsOverlaysOverTheGamesPixelsOnce) {
-    for (const int scale : {1, 2}) {
-        SCOPED_TRACE(scale == 1 ? "drawn in the window's pixels" : "scaled by the display");
+    for (const int way : {0, 1, 2}) {
+        const int scale = way == 0 ? 1 : 2;
+        SCOPED_TRACE(way == 0   ? "drawn in the window's pixels"
+                     : way == 1 ? "scaled by the display"
+                                : "scaled by the renderer, drawn in its texture's memory");
         Settings settings;
         settings.scale = 1;
         open(settings);
         if (scale == 2) SDL_SetWindowSize(display.window, 1600, 1200);
+        if (way == 2) display.chooseScaling(false);
         DimOverlay dim;
         Canvas game(pictureWidth, pictureHeight, nullptr, 0);
         drawGameFrame(&display, &game);
@@ -366,8 +370,60 @@ TEST_F(DisplayTest, AFrameShownAgainGetsItsOverlaysOverTheGamesPixelsOnce) {
         const WindowPixels next = readWindow(display.window);
         EXPECT_EQ(next.at(100 * scale, 0), dimmed(0xFF808080));
         EXPECT_EQ(next.at(200 * scale, 100 * scale), dimmed(patternAt(200, 100)));
+        EXPECT_EQ(display.frameInTexture, way == 2);
         display.close();
     }
+}
+
+// Scaled by the renderer, the game draws in the streaming texture's own memory, which the unlock
+// hands over: every pixel of the window shows the frame with its overlay, frame after frame, and
+// the frame moves out when the display takes the scaling back.
+TEST_F(DisplayTest, ScaledByTheRendererTheGameDrawsInTheTexturesOwnMemory) {
+    Settings settings;
+    settings.scale = 1;
+    open(settings);
+    ASSERT_TRUE(display.textureKeepsFrames);
+    SDL_SetWindowSize(display.window, 1600, 1200);
+    display.chooseScaling(false);
+    RectOverlay box(10, 10, 30, 20, 0xFF00FF00);
+    Canvas game(pictureWidth, pictureHeight, nullptr, 0);
+    const auto withBox = [](int32_t x, int32_t y) {
+        return x >= 10 && x < 30 && y >= 10 && y < 20 ? 0xFF00FF00u : patternAt(x, y);
+    };
+    const auto expectShown = [&](auto expected) {
+        const WindowPixels shown = readWindow(display.window);
+        ASSERT_EQ(shown.width, 1600);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < shown.height; ++y) {
+            for (int32_t x = 0; x < shown.width; ++x) {
+                const uint32_t want = expected(x / 2, y / 2) & rgbMask;
+                if (shown.at(x, y) != want && ++wrong <= 3) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                                  << shown.at(x, y) << ", not " << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const uint32_t changed = 0xFF101010u * (i + 1);
+        drawGameFrame(&display, &game, 100, changed);
+        EXPECT_TRUE(display.frameInTexture);
+        EXPECT_TRUE(display.textureLocked);
+        EXPECT_NE(game.pixels, display.picture.data());
+        display.present(game, {&box});
+        expectShown(
+            [&](int32_t x, int32_t y) { return x == 100 && y == 0 ? changed : withBox(x, y); });
+    }
+    // The display scales from now on: the frame is moved out of the texture, which is unlocked.
+    display.chooseScaling(true);
+    drawGameFrame(&display, &game);
+    EXPECT_FALSE(display.frameInTexture);
+    EXPECT_FALSE(display.textureLocked);
+    EXPECT_EQ(game.pixels, display.picture.data());
+    display.present(game, {&box});
+    expectShown(withBox);
 }
 
 TEST_F(DisplayTest, AFrameInTheWindowsPixelsMovesWithThemWhenTheWindowGrows) {

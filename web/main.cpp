@@ -1,11 +1,12 @@
 // The browser's front end: the same session as the desktop's, driven by the page. Each display
 // frame (requestAnimationFrame) runs the ticks the fixed 60 Hz step owes, the keys that came in
-// routed before the first of them, then plays the sounds, copies the frame with the session over
-// it into the page's canvas (ImageData), applies the options (the volumes to the mix, full
-// screen and the scaling through the page) and keeps what was saved and chosen in the browser's
-// storage. The page (index.html, page.js) scales the canvas, goes full screen, starts the sound
-// and shows a fatal error in place of the game. With ?replay=NAME in the address the page plays
-// that recording instead (page.js fetches it to /replay) and says whether it matched.
+// routed before the first of them, then plays the sounds, hands the frame with the session over
+// it to the page (drawn through WebGL, or a 2D canvas's ImageData where WebGL is missing),
+// applies the options (the volumes to the mix, full screen and the scaling through the page) and
+// keeps what was saved and chosen in the browser's storage. The page (index.html, page.js) scales
+// the canvas, goes full screen, starts the sound and shows a fatal error in place of the game. With
+// ?replay=NAME in the address the page plays that recording instead (page.js fetches it to /replay)
+// and says whether it matched.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
@@ -25,9 +26,12 @@
 #include "web/gamepad_keys.h"
 
 // The page's side (page.js).
-EM_JS(void, pageShowFrame, (const uint8_t* rgba, int width, int height), {
-    Module.zorvanePage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, pageShowFrame, (const uint8_t* bytes, int width, int height), {
+    Module.zorvanePage.showFrame(HEAPU8.subarray(bytes, bytes + width * height * 4), width, height);
 });
+// True when the page shows the frame's words as they are (blue, green, red, alpha bytes: WebGL,
+// whose shader reorders them), false when it wants red, green, blue, alpha bytes (a 2D canvas).
+EM_JS(bool, pageTakesFrameWords, (), { return Module.zorvanePage.takesFrameWords(); });
 EM_JS(void, pageKeepFolder, (const char* path),
       { Module.zorvanePage.keepFolder(UTF8ToString(path)); });
 EM_JS(void, pageKeepSetting, (const char* key, const char* value),
@@ -97,8 +101,10 @@ struct Page {
     GamepadKeys gamepads;
     // Input that came in since the last tick, routed before the next one.
     std::vector<InputEvent> input;
-    // The frame with the session drawn over it, then turned into the canvas's bytes in place.
+    // The frame with the session drawn over it, then turned into the canvas's bytes in place
+    // where the page wants them so.
     std::vector<uint32_t> frame;
+    bool canvasBytes = true;
     // The score file as last seen, to keep it whenever it changes.
     bool scoresExist = false;
     ino_t scoresNode = 0;
@@ -133,7 +139,7 @@ void showFrame(Session& session) {
                   page.frame.data() + static_cast<size_t>(y) * screen.width);
     }
     session.draw(page.frame.data(), screen.width, screen.height, screen.width);
-    toCanvasBytes(page.frame.data(), page.frame.size());
+    if (page.canvasBytes) toCanvasBytes(page.frame.data(), page.frame.size());
     pageShowFrame(reinterpret_cast<const uint8_t*>(page.frame.data()), screen.width, screen.height);
 }
 
@@ -467,6 +473,7 @@ int main() {
     page.keptDifficulty = session.frame().choices.difficulty;
     showOptions(session.frame().choices.options);
     page.frame.resize(static_cast<size_t>(ProgramGame::screenWidth) * ProgramGame::screenHeight);
+    page.canvasBytes = !pageTakesFrameWords();
     session.openScores(scoresFolder);
     session.loadDemonstration();
     keepScoresWhenSaved(session, true);

@@ -1,12 +1,10 @@
-// The page around the game (zorvane.js): the canvas each frame is copied to, full screen, the
+// The page around the game (zorvane.js): the canvas each frame is shown on, full screen, the
 // sound (started by the first key or click, as browsers require), the browser's storage for the
 // score table and the settings, a fatal error shown in place of the game, and the figures the
 // browser test reads (window.zorvane).
 'use strict';
 
 (function () {
-  const canvas = document.getElementById('game');
-  const context = canvas.getContext('2d', { alpha: false });
   const errorBox = document.getElementById('error');
   const screen = document.getElementById('screen');
   const params = new URLSearchParams(location.search);
@@ -24,11 +22,165 @@
   const scoresFolder = '/data';
   const musicBufferSamples = 2048; // the ScriptProcessorNode's buffer, where it is used
 
+  // The canvas shows each frame through WebGL where a graphics card runs it: one texture of the
+  // frame's size, updated in place from the program's memory (texSubImage2D, no copy of the
+  // page's own), its bytes the frame's words as they are (blue, green, red, alpha), put in order
+  // by the shader, and drawn as one quad the canvas's size; the page's style scales the canvas
+  // (sharp or smooth) on the graphics card. Where WebGL is missing, or run by the processor (a
+  // browser without a graphics card, as headless: there it costs about twice the processor's
+  // time of a 2D canvas), a 2D canvas takes the frame as red, green, blue, alpha bytes
+  // (ImageData). ?canvas=webgl or ?canvas=2d in the address asks for one, to compare the two.
+  // Both read back the rows shown, for the page's test.
+  const vertexShader = `
+    attribute vec2 corner;
+    varying vec2 at;
+    void main() {
+      at = vec2(corner.x, 1.0 - corner.y);
+      gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    }`;
+  // Half floats place 800 texels with little to spare: high precision wherever the card has it.
+  const fragmentShader = `
+    #ifdef GL_FRAGMENT_PRECISION_HIGH
+    precision highp float;
+    #else
+    precision mediump float;
+    #endif
+    uniform sampler2D frame;
+    varying vec2 at;
+    void main() {
+      gl_FragColor = vec4(texture2D(frame, at).bgr, 1.0);
+    }`;
+
+  function canvas2d(canvas) {
+    const context = canvas.getContext('2d', { alpha: false });
+    return {
+      kind: '2d',
+      takesFrameWords: false,
+      show(rgba, width, height) {
+        context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset,
+          width * height * 4), width, height), 0, 0);
+      },
+      rows(top, bottom) {
+        return context.getImageData(0, top, canvas.width, bottom - top).data;
+      },
+    };
+  }
+
+  // The names WebGL gives renderers that run on the processor.
+  const softwareRenderers = /SwiftShader|llvmpipe|softpipe|Software/i;
+
+  // null where the browser gives no WebGL, it cannot run the shaders, or (unless asked for by
+  // name) the processor runs it.
+  let webGLTaken = false;
+  let webGLRenderer = '';
+  function canvasWebGL(canvas, askedFor) {
+    const gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false,
+      stencil: false, premultipliedAlpha: false, preserveDrawingBuffer: false,
+      failIfMajorPerformanceCaveat: !askedFor });
+    if (gl === null) return null;
+    webGLTaken = true;
+    const names = gl.getExtension('WEBGL_debug_renderer_info');
+    webGLRenderer = String(gl.getParameter(names ? names.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    if (!askedFor && softwareRenderers.test(webGLRenderer)) return null;
+    let width = 0;
+    let height = 0;
+    let ready = false;
+    // The texture, shaders and quad; again after the context was lost and given back.
+    function prepare() {
+      const program = gl.createProgram();
+      for (const [type, text] of [[gl.VERTEX_SHADER, vertexShader],
+        [gl.FRAGMENT_SHADER, fragmentShader]]) {
+        const shader = gl.createShader(type);
+        gl.shaderSource(shader, text);
+        gl.compileShader(shader);
+        gl.attachShader(program, shader);
+      }
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
+      gl.useProgram(program);
+      gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
+      const corner = gl.getAttribLocation(program, 'corner');
+      gl.enableVertexAttribArray(corner);
+      gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+      // The canvas is the frame's size: texels land on pixels one to one.
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
+      width = 0;
+      height = 0;
+      return true;
+    }
+    if (!prepare()) return null;
+    ready = true;
+    canvas.addEventListener('webglcontextlost', (event) => {
+      event.preventDefault(); // so that the browser gives it back
+      ready = false;
+    });
+    canvas.addEventListener('webglcontextrestored', () => {
+      ready = prepare();
+    });
+    return {
+      kind: 'webgl',
+      takesFrameWords: true,
+      show(words, frameWidth, frameHeight) {
+        if (!ready) return;
+        if (frameWidth !== width || frameHeight !== height) {
+          width = frameWidth;
+          height = frameHeight;
+          gl.viewport(0, 0, width, height);
+          gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE,
+            words);
+        } else {
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE,
+            words);
+        }
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+      },
+      // The shown rows as RGBA bytes, top first: drawn again from the texture and read at once,
+      // as the canvas keeps no picture after it was shown.
+      rows(top, bottom) {
+        const count = bottom - top;
+        const bytes = new Uint8Array(width * count * 4);
+        if (!ready || width === 0) return bytes;
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        gl.readPixels(0, height - bottom, width, count, gl.RGBA, gl.UNSIGNED_BYTE, bytes);
+        const rowBytes = width * 4;
+        const flipped = new Uint8Array(bytes.length);
+        for (let row = 0; row < count; ++row) {
+          flipped.set(bytes.subarray((count - 1 - row) * rowBytes, (count - row) * rowBytes),
+            row * rowBytes);
+        }
+        return flipped;
+      },
+    };
+  }
+
+  // A canvas that gave WebGL a context cannot give a 2D one: the 2D canvas is a fresh copy.
+  let canvas = document.getElementById('game');
+  const canvasAskedFor = params.get('canvas');
+  let presenter = canvasAskedFor === '2d' ? null : canvasWebGL(canvas, canvasAskedFor === 'webgl');
+  if (presenter === null) {
+    if (webGLTaken) {
+      const fresh = canvas.cloneNode(false);
+      canvas.replaceWith(fresh);
+      canvas = fresh;
+    }
+    presenter = canvas2d(canvas);
+  }
+
   const status = {
     firstFrameMs: null, // from the start of the page's load (the navigation)
     frames: 0,
     tickMs: [],
     copyMs: [],
+    showMs: [], // of each frame's copy, the time the canvas took it (ImageData, or the texture)
+    presenter: presenter.kind, // 'webgl', or '2d' for the 2D canvas
+    webGLRenderer: webGLRenderer, // what runs WebGL, where the page asked for it
+    rows: (top, bottom) => presenter.rows(top, bottom),
     replay: null, // { matched, divergedAt, frames } once a shown recording ended
     effectsPlayed: 0,
     musicPeak: 0, // the loudest music sample made so far, 1 full scale
@@ -329,9 +481,13 @@
       },
     ],
     zorvanePage: {
-      showFrame(rgba, width, height) {
-        context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer,
-          rgba.byteOffset, width * height * 4), width, height), 0, 0);
+      takesFrameWords() {
+        return presenter.takesFrameWords;
+      },
+      showFrame(bytes, width, height) {
+        const start = performance.now();
+        presenter.show(bytes, width, height);
+        status.showMs.push(performance.now() - start);
         status.frames += 1;
         if (status.firstFrameMs === null) {
           status.firstFrameMs = performance.now();

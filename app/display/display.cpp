@@ -30,6 +30,19 @@ constexpr const char* softwareRasterisers[] = {"llvmpipe", "softpipe", "Software
                                                "swrast"};
 constexpr unsigned glRendererName = 0x1F01;  // GL_RENDERER
 
+// The renderers whose streaming textures lock memory of SDL's own that keeps its pixels, at the
+// same place, from one lock to the next (others may hand out a new buffer each time).
+constexpr const char* lockKeepingRenderers[] = {"opengl", "opengles2", "opengles", "software"};
+
+bool keepsLockedPixels(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    for (const char* name : lockKeepingRenderers) {
+        if (std::strcmp(info.name, name) == 0) return true;
+    }
+    return false;
+}
+
 // Whether the renderer draws through an OpenGL that the processor runs. Such an OpenGL scales and
 // shows each frame at several times the processor's cost of a software renderer that hands its
 // pixels straight to the window system.
@@ -160,6 +173,7 @@ bool Display::open(int32_t pictureWidth, int32_t pictureHeight, const Settings& 
         close();
         return false;
     }
+    textureKeepsFrames = keepsLockedPixels(renderer);
     return true;
 }
 
@@ -176,6 +190,9 @@ void Display::chooseScaling(bool itself) {
 
 void Display::close() {
     if (window == nullptr) return;
+    if (textureLocked) SDL_UnlockTexture(texture);
+    textureLocked = false;
+    frameInTexture = false;
     setFatalErrorOwner(nullptr);
     SDL_DelEventWatch(watchWindow, this);
     if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -199,7 +216,9 @@ std::string Display::describe() const {
     // At the picture's own size a software renderer's window takes the frame as it is drawn.
     return std::string(name) + " renderer, the picture scaled by " +
            (scalesItself ? "the display" : "the renderer") +
-           (outputKeepsFrames ? ", drawn in the window's own pixels at 1x" : "");
+           (outputKeepsFrames    ? ", drawn in the window's own pixels at 1x"
+            : textureKeepsFrames ? ", drawn in the texture's own memory"
+                                 : "");
 }
 
 // Vertical sync paces the loop only when the renderer really waits for a display of at most
@@ -290,8 +309,17 @@ uint32_t* Display::framePixels(int32_t* pitch) {
     // The session is handed the new memory now.
     movedFrom = nullptr;
     SDL_Surface* into = windowTakingFrame();
-    uint32_t* memory = into != nullptr ? static_cast<uint32_t*>(into->pixels) : picture.data();
-    const int32_t memoryPitch = into != nullptr ? into->pitch / bytesPerPixel : width;
+    int32_t texturePitch = 0;
+    uint32_t* inTexture = into == nullptr ? textureTakingFrame(&texturePitch) : nullptr;
+    uint32_t* memory = picture.data();
+    int32_t memoryPitch = width;
+    if (into != nullptr) {
+        memory = static_cast<uint32_t*>(into->pixels);
+        memoryPitch = into->pitch / bytesPerPixel;
+    } else if (inTexture != nullptr) {
+        memory = inTexture;
+        memoryPitch = texturePitch;
+    }
     if (memory != frameMemory || memoryPitch != framePitch) {
         // The frame moves with its markers; the window gets all of it at the next present.
         copyBlock(frameMemory, framePitch, memory, memoryPitch, width, height);
@@ -304,8 +332,29 @@ uint32_t* Display::framePixels(int32_t* pitch) {
     }
     surface = into;
     frameInWindow = into != nullptr;
+    frameInTexture = inTexture != nullptr;
+    if (textureLocked && !frameInTexture) {
+        SDL_UnlockTexture(texture);
+        textureLocked = false;
+    }
     *pitch = framePitch;
     return frameMemory;
+}
+
+uint32_t* Display::textureTakingFrame(int32_t* pitch) {
+    if (!textureKeepsFrames || scalesItself) return nullptr;
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    if (textureLocked) {
+        *pitch = framePitch;
+        return frameMemory;
+    }
+    if (SDL_LockTexture(texture, nullptr, &locked, &lockedPitch) != 0 || locked == nullptr) {
+        return nullptr;
+    }
+    textureLocked = true;
+    *pitch = lockedPitch / bytesPerPixel;
+    return static_cast<uint32_t*>(locked);
 }
 
 bool Display::drawnSinceShown() {
@@ -407,7 +456,11 @@ void Display::presentThroughRenderer() {
     barsShown = false;
     void* locked = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &locked, &pitch) == 0 && locked != nullptr) {
+    if (frameInTexture) {
+        // Drawn in the texture's memory: the unlock hands it to the renderer.
+        SDL_UnlockTexture(texture);
+        textureLocked = false;
+    } else if (SDL_LockTexture(texture, nullptr, &locked, &pitch) == 0 && locked != nullptr) {
         copyBlock(frameMemory, framePitch, static_cast<uint32_t*>(locked), pitch / bytesPerPixel,
                   width, height);
         SDL_UnlockTexture(texture);
@@ -415,6 +468,23 @@ void Display::presentThroughRenderer() {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+    if (frameInTexture) {
+        // Locked again at once: the markers and the next frame go in the same memory, which
+        // keeps this frame.
+        if (SDL_LockTexture(texture, nullptr, &locked, &pitch) == 0 && locked == frameMemory) {
+            textureLocked = true;
+        } else {
+            // Not where it was after all: drawn in the display's own memory from now on, the
+            // whole frame handed over.
+            if (locked != nullptr) SDL_UnlockTexture(texture);
+            textureKeepsFrames = false;
+            frameInTexture = false;
+            copyBlock(frameMemory, framePitch, picture.data(), width, width, height);
+            frameMemory = picture.data();
+            framePitch = width;
+            showEverything = true;
+        }
+    }
 }
 
 bool Display::presentScaledItself() {

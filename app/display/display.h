@@ -55,11 +55,20 @@ public:
     bool outputKeepsFrames = false;
     bool barsShown = false;  // since the window's pixels were last made, when scaling itself
 
+    // The renderer's streaming texture keeps what was written in its locked memory from one lock
+    // to the next, at the same place (SDL's OpenGL and software renderers keep it in memory of
+    // their own, handed to the graphics card at the unlock): the frame can be drawn there when
+    // the renderer scales it, and is not copied in.
+    bool textureKeepsFrames = false;
+    bool textureLocked = false;
+
     // Where the frame lies (width x height, rows framePitch words apart): the window's own pixels
-    // when frameInWindow is set, else picture.
+    // when frameInWindow is set, the locked texture's memory when frameInTexture is, else
+    // picture.
     uint32_t* frameMemory = nullptr;
     int32_t framePitch = 0;
     bool frameInWindow = false;
+    bool frameInTexture = false;
     SDL_Surface* surface = nullptr;  // the window's pixels as last read, not owned
     // The window's pixels the frame last left, as the session may still draw in them until it is
     // handed framePixels again; null after that.
@@ -144,6 +153,9 @@ private:
     // covered when it did not.
     bool drawnSinceShown();
     void placeMarkers();
+    // The streaming texture's memory, locked, when the frame can be drawn in it (the renderer
+    // scales the picture, and keeps the memory's pixels from one lock to the next), else null.
+    uint32_t* textureTakingFrame(int32_t* pitch);
     // Moves the frame out of the window's pixels into picture, while they still exist.
     void leaveWindowPixels();
     // Sees a change of the window's size before the renderer does, and what asks for it all to
@@ -154,6 +166,7 @@ private:
     // Shows the frame scaled by the display itself into the window's pixels; false, having given
     // the scaling back to the renderer, when it cannot.
     bool presentScaledItself();
-    // Copies the picture into the renderer's texture and lets the renderer scale it.
+    // Hands the picture to the renderer's texture (copied in, unless drawn in its memory) and
+    // lets the renderer scale it.
     void presentThroughRenderer();
 };

@@ -86,9 +86,10 @@ expect_display() {
         fail "not \"display: $1\": $(grep '^display: ' "$scratch/stdout")"
 }
 
-# OpenGL asked for by name, as with a graphics card: the renderer scales the picture.
+# OpenGL asked for by name, as with a graphics card: the renderer scales the picture, drawn by the
+# game in the streaming texture's own memory.
 SDL_RENDER_DRIVER=opengl start_windowed_game
-expect_display "opengl renderer, the picture scaled by the renderer"
+expect_display "opengl renderer, the picture scaled by the renderer, drawn in the texture's own memory"
 check_bars "OpenGL"
 timeout 10 xdotool keydown --window "$window" Escape || fail "xdotool could not send Escape"
 wait_for_exit 10

@@ -1,13 +1,17 @@
 // The browser build played in Debian's chromium, headless, as a player would: the page loads with
-// no console error, the title is drawn (the canvas's pixels read back), the canvas keeps its
-// shape in the window and full screen (F11), the options menu sets the sound's volumes, full
-// screen and the canvas's scaling, which a reload keeps (bad stored values ignored with a
-// warning), Return starts a game, the first key starts the sound (through an audio worklet, no
-// ScriptProcessorNode) and M mutes it, Left moves the ship, P pauses, a score made while the browser's storage is full
-// is announced on the page and kept once there is room, a score kept in one page load is in the
-// table after a reload, stray and damaged stored entries neither stop the page nor are changed, a golden recording shown in the page matches, and damaged pictures are named on
-// the page. Prints the figures: time to the first frame and the
-// time a frame takes (tick + copy to the canvas) as a share of a 60 Hz frame.
+// no console error, shows its frames on a 2D canvas where WebGL runs on the processor (as
+// headless), the title is drawn (the canvas's pixels read back), the canvas keeps its shape in the
+// window and full screen (F11), the options menu sets the sound's volumes, full screen and the
+// canvas's scaling, which a reload keeps (bad stored values ignored with a warning), Return starts
+// a game, the first key starts the sound (through an audio worklet, no ScriptProcessorNode) and M
+// mutes it, Left moves the ship, P pauses, a score made while the browser's storage is full is
+// announced on the page and kept once there is room, a score kept in one page load is in the table
+// after a reload, stray and damaged stored entries neither stop the page nor are changed, a golden
+// recording shown in the page matches, and so it does through WebGL asked for (its last frame the
+// same pixels), WebGL asked for where the browser gives none falls back to the 2D canvas, and
+// damaged pictures are named on the page. Prints the figures: time to the first frame and the time
+// a frame takes (tick + copy to the canvas) as a share of a 60 Hz frame, through WebGL and through
+// a 2D canvas in turn in the same run.
 //
 // node tests/web/browser_test.js BUILD_WEB_FOLDER [SCREENSHOT_FOLDER]
 'use strict';
@@ -27,6 +31,8 @@ const loadTimeoutMs = 30000;
 const gameOverTimeoutMs = Number(process.env.ZORVANE_GAME_OVER_MS || 180000);
 const replayTimeoutMs = 90000;
 const soundTimeoutMs = 10000;
+// Frames of play measured with each way of showing them, twice each.
+const measuredFrames = 240;
 // The rows of the title screen's best scores: their heading and the first game.
 const scoreLineTop = 398;
 const scoreLineBottom = 424;
@@ -35,6 +41,41 @@ const mimeTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.replay': 'application/octet-stream',
 };
+
+// The processor time the browser's processes have taken so far (all of them: the page's, the
+// graphics', the browser's), in clock ticks, or null where there is no /proc to read it in.
+function browserTicks(browserPid) {
+  let stats;
+  try {
+    stats = fs.readdirSync('/proc').filter((name) => /^[0-9]+$/.test(name)).map((pid) => {
+      try {
+        // The fields after the name in parentheses: state, parent, ..., user time, system time.
+        const fields = fs.readFileSync('/proc/' + pid + '/stat', 'utf8').replace(/^.*\) /, '')
+          .split(' ');
+        return { pid: Number(pid), parent: Number(fields[1]),
+          ticks: Number(fields[11]) + Number(fields[12]) };
+      } catch (e) {
+        return null; // ended meanwhile
+      }
+    }).filter((stat) => stat !== null);
+  } catch (e) {
+    return null;
+  }
+  const family = new Set([browserPid]);
+  let total = 0;
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const stat of stats) {
+      if (!family.has(stat.pid) && family.has(stat.parent)) {
+        family.add(stat.pid);
+        grown = true;
+      }
+    }
+  }
+  for (const stat of stats) if (family.has(stat.pid)) total += stat.ticks;
+  return total;
+}
+const ticksPerSecond = 100;
 
 let failures = 0;
 function check(ok, what) {
@@ -93,7 +134,15 @@ async function main() {
     await send('Log.enable');
     await send('Page.enable');
     // Every page the test opens counts the ScriptProcessorNodes it makes: none is wanted.
+    // A page opened with test-no-webgl in its address finds no WebGL, as a browser without it
+    // would.
     await send('Page.addScriptToEvaluateOnNewDocument', { source: `(() => {
+      if (new URLSearchParams(location.search).has('test-no-webgl')) {
+        const context = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : context.call(this, kind, ...rest);
+        };
+      }
       window.scriptProcessorsMade = 0;
       const make = AudioContext.prototype.createScriptProcessor;
       AudioContext.prototype.createScriptProcessor = function (...args) {
@@ -152,8 +201,7 @@ async function main() {
     // The canvas's pixels, summed up: the rows [top, bottom) as a hash and their count of white
     // pixels (the text; the stars are yellow or dim).
     const canvasPixels = (top, bottom) => evaluate(`(() => {
-      const canvas = document.getElementById('game');
-      const data = canvas.getContext('2d').getImageData(0, ${top}, 800, ${bottom - top}).data;
+      const data = zorvane.rows(${top}, ${bottom});
       let hash = 2166136261, bright = 0;
       for (let i = 0; i < data.length; i += 4) {
         hash = Math.imul(hash ^ (data[i] | data[i + 1] << 8 | data[i + 2] << 16), 16777619);
@@ -179,6 +227,10 @@ async function main() {
     const field = await canvasPixels(400, 450);
     check(title.bright > 4 * field.bright + 100, 'the title is drawn on the canvas (' +
       title.bright + ' bright pixels in its lines, ' + field.bright + ' in as many rows below)');
+    // Headless, the browser runs WebGL on the processor (SwiftShader), where a 2D canvas costs less.
+    const presenter = await evaluate('zorvane.presenter');
+    check(presenter === '2d', 'where WebGL runs on the processor the page shows its frames on a' +
+      ' 2D canvas (' + presenter + ')');
     const emptyTable = await canvasPixels(scoreLineTop, scoreLineBottom);
 
     // The canvas is scaled with its shape kept, in the window and full screen (F11, and F11
@@ -488,6 +540,57 @@ async function main() {
     check(replayed.replay.matched, 'the recording ' + replayName + ' matches in the page (' +
       (replayed.replay.matched ? replayed.replay.frames + ' frames'
         : 'diverged at frame ' + replayed.replay.divergedAt) + ')');
+    // The same recording through WebGL, asked for: the recording's last frame is shown as the 2D
+    // canvas showed it, pixel for pixel.
+    await sleep(200); // a few frames past the end
+    const lastFrame2d = await canvasPixels(0, 600);
+    await send('Page.navigate', { url: origin + '?replay=' + replayName + '&canvas=webgl' });
+    const replayedWebGL = await waitFor('the end of the recording through WebGL',
+      (now) => now.replay !== null && now.replay !== undefined, replayTimeoutMs);
+    await sleep(200);
+    const lastFrameWebGL = await canvasPixels(0, 600);
+    const webGL = await evaluate('({presenter: zorvane.presenter, renderer: zorvane.webGLRenderer})');
+    check(webGL.presenter === 'webgl' && replayedWebGL.replay.matched &&
+      lastFrameWebGL.hash === lastFrame2d.hash && lastFrameWebGL.bright > 100,
+      'through WebGL (' + webGL.presenter + ', run by ' + webGL.renderer + ') the recording matches' +
+      ' too, and its last frame is the same as on the 2D canvas (' +
+      lastFrameWebGL.hash.toString(16) + ', ' + lastFrame2d.hash.toString(16) + ')');
+    // WebGL asked for where the browser gives none: the page falls back to the 2D canvas.
+    await send('Page.navigate', { url: origin + '?canvas=webgl&test-no-webgl' });
+    await waitFor('the title without WebGL', (now) => now.frames >= 30 && now.phase === 'title',
+      loadTimeoutMs);
+    const fallback = await evaluate('zorvane.presenter');
+    const fallbackTitle = await canvasPixels(280, 330);
+    check(fallback === '2d' && fallbackTitle.bright > 100,
+      'without WebGL the page shows its frames on a 2D canvas (' + fallback + ', ' +
+      fallbackTitle.bright + ' bright pixels in the title\'s lines)');
+
+    // The frame's time with each way of showing it, in the same run: turn about, a game played
+    // for a few seconds in each page.
+    const shareOf = {};
+    for (const [kind, address] of [['webgl', origin + '?canvas=webgl'], ['2d', origin +
+      '?canvas=2d'], ['webgl', origin + '?canvas=webgl'], ['2d', origin + '?canvas=2d']]) {
+      await send('Page.navigate', { url: address });
+      await waitFor('the title', (now) => now.frames >= 30 && now.phase === 'title',
+        loadTimeoutMs);
+      await press('Enter');
+      await waitFor('play', (now) => now.phase === 'play', loadTimeoutMs);
+      const from = await evaluate('[zorvane.tickMs.length, zorvane.showMs.length]');
+      const ticksBefore = browserTicks(cdp.child.pid);
+      const startedAt = Date.now();
+      await waitFrames(measuredFrames);
+      const ticksAfter = browserTicks(cdp.child.pid);
+      const seconds = (Date.now() - startedAt) / 1000;
+      const shown = await evaluate(`({presenter: zorvane.presenter,
+        tick: zorvane.tickMs.slice(${from[0]}), copy: zorvane.copyMs.slice(${from[0]}),
+        show: zorvane.showMs.slice(${from[1]})})`);
+      if (shown.presenter !== kind) throw new Error(address + ' shows through ' + shown.presenter);
+      const was = shareOf[kind] || { tick: [], copy: [], show: [], ticks: 0, seconds: 0 };
+      shareOf[kind] = { tick: was.tick.concat(shown.tick), copy: was.copy.concat(shown.copy),
+        show: was.show.concat(shown.show),
+        ticks: ticksBefore === null ? null : was.ticks + ticksAfter - ticksBefore,
+        seconds: was.seconds + seconds };
+    }
 
     check(consoleErrors.length === 0, 'no error on the console' +
       (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
@@ -540,6 +643,17 @@ async function main() {
       perFrame.length + ' frames: ' + (100 * mean / frameMs60Hz).toFixed(1) + '% (' +
       (100 * p95 / frameMs60Hz).toFixed(1) + '%) of a 60 Hz frame; the tick ' +
       meanOf(times.tick).toFixed(2) + ' ms, the copy ' + meanOf(times.copy).toFixed(2) + ' ms');
+    for (const [kind, name] of [['webgl', 'WebGL'], ['2d', 'a 2D canvas (ImageData)']]) {
+      const { tick, copy, show, ticks, seconds } = shareOf[kind];
+      const frameMs = meanOf(tick) + meanOf(copy);
+      console.log('figure: playing, shown through ' + name + ': a frame takes ' +
+        frameMs.toFixed(2) + ' ms on average over ' + tick.length + ' frames, ' +
+        (100 * frameMs / frameMs60Hz).toFixed(1) + '% of a 60 Hz frame; the tick ' +
+        meanOf(tick).toFixed(2) + ' ms, the copy ' + meanOf(copy).toFixed(2) + ' ms, of which' +
+        ' the canvas taking it ' + meanOf(show).toFixed(2) + ' ms' + (ticks === null ? ''
+          : '; all the browser\'s processes ' + (100 * ticks / ticksPerSecond / seconds)
+            .toFixed(0) + '% of a core'));
+    }
   } finally {
     await cdp.close();
     server.close();
