@@ -10,6 +10,7 @@ void PlayerSettings::load(const Options& options, std::ostream& warnings) {
 
 PlayerOptions PlayerSettings::playerOptions() const {
     PlayerOptions options;
+    options.classic = run.classic;
     options.volume = run.volume;
     options.musicVolume = run.musicVolume;
     options.fullScreen = run.fullscreen;
@@ -33,6 +34,7 @@ Settings PlayerSettings::withChoices(const LastingChoices& choices,
     keepChanged(changed.fullscreen, chosen.fullScreen, run.fullscreen);
     if (!choices.difficulty.empty())
         keepChanged(changed.difficulty, choices.difficulty, run.difficulty);
+    keepChanged(changed.classic, chosen.classic, run.classic);
     keepChanged(changed.muted, choices.muted, run.muted);
     keepChanged(changed.volume, chosen.volume, run.volume);
     keepChanged(changed.musicVolume, chosen.musicVolume, run.musicVolume);
