@@ -170,8 +170,8 @@ void MenuOverlay::drawScores(int32_t top) {
     // The game chosen now: the classic game's ten best, or the arcade game's.
     size_t place = 0;
     for (const ScoreEntry& entry : scores->table.entries) {
-        if (entry.classic != scores->classic || place == static_cast<size_t>(maxScoreRows))
-            continue;
+        if (entry.classic != scores->classic) continue;
+        if (place == static_cast<size_t>(maxScoreRows)) break;
         describeScoreRow(line, sizeof line, place, entry, entry.name.c_str(), false, nullptr);
         large.printCentred(target, line, top + lineHeight * static_cast<int32_t>(place), textColour,
                            textScale);
