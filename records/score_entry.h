@@ -12,4 +12,7 @@ struct ScoreEntry {
     // The player's name: up to three of A-Z, 0-9 and space (the 5x5 text's letters and digits);
     // empty for a game kept before names were asked for.
     std::string name;
+    // A game of the classic game (one formation, no waves) rather than the arcade game: the two
+    // are ranked apart.
+    bool classic = false;
 };

@@ -5,10 +5,14 @@
 namespace {
 
 constexpr const char* headerStart = "zorvane scores ";
-constexpr const char* header = "zorvane scores 2";
-constexpr const char* firstHeader = "zorvane scores 1";  // four fields, no names
+constexpr const char* header = "zorvane scores 3";
+constexpr const char* namedHeader = "zorvane scores 2";  // five fields: arcade games only
+constexpr const char* firstHeader = "zorvane scores 1";  // four fields, no names either
 constexpr const char* columns =
-    "# score difficulty finished-at seconds-played \"name\", best first";
+    "# score difficulty finished-at seconds-played game \"name\", best first";
+// The game with waves, as the file names it ("arcade" already names a difficulty).
+constexpr const char* arcadeGame = "waves";
+constexpr const char* classicGame = "classic";
 // Versions are read as decimal numbers of at most this many digits.
 constexpr size_t maxVersionDigits = 9;
 
@@ -74,22 +78,44 @@ std::vector<std::string> splitOnSpaces(const std::string& line) {
 
 int ScoreTable::add(const ScoreEntry& entry) {
     size_t place = 0;
-    while (place < entries.size() && entries[place].score >= entry.score) ++place;
-    if (place >= capacity) return -1;
+    size_t above = 0;  // games of the entry's kind ranked above it
+    while (place < entries.size() && entries[place].score >= entry.score) {
+        if (entries[place].classic == entry.classic) ++above;
+        ++place;
+    }
+    if (above >= capacity) return -1;
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(place), entry);
-    if (entries.size() > capacity) entries.resize(capacity);
+    if (countOf(entry.classic) > capacity) {
+        // The kind's last game drops out; it lies below the new one.
+        for (size_t i = entries.size(); i-- > place;) {
+            if (entries[i].classic == entry.classic) {
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
     return static_cast<int>(place);
 }
 
-int64_t ScoreTable::best() const {
-    return entries.empty() ? 0 : entries.front().score;
+int64_t ScoreTable::best(bool classic) const {
+    for (const ScoreEntry& entry : entries) {
+        if (entry.classic == classic) return entry.score;
+    }
+    return 0;
+}
+
+size_t ScoreTable::countOf(bool classic) const {
+    size_t count = 0;
+    for (const ScoreEntry& entry : entries) count += entry.classic == classic ? 1 : 0;
+    return count;
 }
 
 std::string ScoreTable::serialise() const {
     std::string text = std::string(header) + "\n" + columns + "\n";
     for (const ScoreEntry& entry : entries) {
         text += std::to_string(entry.score) + " " + entry.difficulty + " " + entry.finishedAt +
-                " " + std::to_string(entry.secondsPlayed) + " \"" + entry.name + "\"\n";
+                " " + std::to_string(entry.secondsPlayed) + " " +
+                (entry.classic ? classicGame : arcadeGame) + " \"" + entry.name + "\"\n";
     }
     return text;
 }
@@ -112,7 +138,9 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
     size_t lineNumber = 0;
     size_t start = 0;
     bool named = true;
+    bool withGame = true;
     std::vector<ScoreEntry> read;
+    size_t readOfKind[2] = {0, 0};  // arcade, classic
     while (start < text.size()) {
         const size_t end = text.find('\n', start);
         const std::string line = text.substr(start, end - start);
@@ -122,10 +150,11 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
             if (newerVersion(line + "\n") != 0) {
                 return damaged(1, "written by a later version of the game");
             }
-            if (line != header && line != firstHeader) {
+            if (line != header && line != namedHeader && line != firstHeader) {
                 return damaged(1, "not a score table (bad first line)");
             }
-            named = line == header;
+            named = line != firstHeader;
+            withGame = line == header;
             continue;
         }
         if (line.empty() || line[0] == '#') continue;
@@ -143,8 +172,10 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
             rest = line.substr(0, quote - 1);
         }
         const std::vector<std::string> fields = splitOnSpaces(rest);
-        if (fields.size() != 4) {
-            return damaged(lineNumber, named ? "not five fields" : "not four fields");
+        if (fields.size() != (withGame ? 5u : 4u)) {
+            return damaged(lineNumber, withGame ? "not six fields"
+                                       : named  ? "not five fields"
+                                                : "not four fields");
         }
         if (!parseNumber(fields[0], maxScore, &entry.score)) {
             return damaged(lineNumber, "bad score");
@@ -156,7 +187,15 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
         if (!parseNumber(fields[3], maxSeconds, &entry.secondsPlayed)) {
             return damaged(lineNumber, "bad seconds played");
         }
-        if (read.size() == capacity) return damaged(lineNumber, "more than ten games");
+        if (withGame) {
+            if (fields[4] != arcadeGame && fields[4] != classicGame) {
+                return damaged(lineNumber, "bad game (neither waves nor classic)");
+            }
+            entry.classic = fields[4] == classicGame;
+        }
+        size_t& ofKind = readOfKind[entry.classic ? 1 : 0];
+        if (ofKind == capacity) return damaged(lineNumber, "more than ten games of one kind");
+        ++ofKind;
         read.push_back(entry);
     }
     // A table put in another order by hand is still a table: sorted as add would have it.

@@ -37,7 +37,7 @@ Session::Session(const SessionSetup& setup)
       capabilities(setup.capabilities),
       program(shownRecording != nullptr ? shownRecording->seed : ProgramGame::defaultSeed,
               difficultyPace(setup.difficulty),
-              shownRecording != nullptr ? shownRecording->wavesEnabled : true),
+              shownRecording != nullptr ? shownRecording->wavesEnabled : !setup.options.classic),
       run(&program.game, setup.record && shownRecording == nullptr ? &recording : nullptr),
       clock(setup.counterFrequency),
       difficulty(&program.game, setup.difficulty),
@@ -75,6 +75,7 @@ Session::Session(const SessionSetup& setup)
     recording.seed = ProgramGame::defaultSeed;
     recording.pace = program.game.alienPace;
     recording.wavesEnabled = program.game.wavesEnabled;
+    scores.classic = !program.game.wavesEnabled;
     fillFrame();
 }
 
@@ -496,6 +497,14 @@ void Session::changeSetting(MenuSetting setting, int direction) {
             chooseDifficulty(allDifficulties[next]);
             break;
         }
+        case MenuSetting::Classic:
+            // The next game is the one chosen; a game under way, or a recording shown, keeps its
+            // own.
+            if (program.game.started || shownRecording != nullptr) break;
+            options.classic = !options.classic;
+            program.game.wavesEnabled = !options.classic;
+            scores.classic = options.classic;
+            break;
         case MenuSetting::Volume:
             stepVolume(options.volume);
             break;
@@ -617,6 +626,7 @@ const SessionFrame& Session::step(int64_t now) {
     keySeen = false;
     if (run.recording != nullptr) {
         recording.pace = program.game.alienPace;
+        recording.wavesEnabled = program.game.wavesEnabled;
         recordingFile.update(recording);
     }
     const bool ticked = run.frames != ticksBefore;
@@ -679,6 +689,7 @@ void Session::keepScore(bool askName) {
 
 const Replay& Session::finishedRecording() {
     recording.pace = program.game.alienPace;
+    recording.wavesEnabled = program.game.wavesEnabled;
     return recording;
 }
 
@@ -702,7 +713,8 @@ const char* Session::difficultyName() const {
 }
 
 void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
-    const int64_t best = scores.table.entries.empty() ? 0 : scores.table.best();
+    // The heads-up display is the arcade game's; the classic game draws its own.
+    const int64_t best = scores.table.best(false);
     const SessionMode now = mode();
     if (now == SessionMode::Demonstration) {
         const Game& demoGame = attract.program->game;

@@ -175,7 +175,8 @@ private:
     const Canvas& screen() const;
     const char* difficultyName() const;
     LastingChoices lastingChoices() const;
-    // The recording with the pace the games were played at (the title screen may change it).
+    // The recording with the pace and the waves the games were played with (the title screen
+    // and the options may change them).
     const Replay& finishedRecording();
     void fillFrame();
 };

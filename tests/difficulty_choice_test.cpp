@@ -88,4 +88,17 @@ TEST(DifficultyChoice, TheLineStandsUnderPressStartOnTheTitleScreenOnly) {
     for (int32_t i = 0; i < screen.width * screen.height; ++i) ASSERT_EQ(screen.pixels[i], fill);
 }
 
+// The title looks the same for both games: the line names the classic game (no waves) first.
+TEST(DifficultyChoice, TheLineNamesTheClassicGame) {
+    Game game;
+    DifficultyChoice menu(&game, Difficulty::Hard);
+    char text[DifficultyChoice::lineCapacity];
+    for (const bool waves : {true, false}) {
+        game.wavesEnabled = waves;
+        menu.describe(text);
+        EXPECT_STREQ(text, waves ? "Difficulty: hard   1-4 to change"
+                                 : "Classic game   Difficulty: hard   1-4 to change");
+    }
+}
+
 }  // namespace

@@ -337,4 +337,48 @@ TEST(TitleOverlayTest, KeepsTheBandFreeAndShowsFiveBest) {
     EXPECT_FALSE(rows.count(TitleOverlay::nameY + 40));
 }
 
+// The classic game's best stand apart from the arcade game's: the two side by side, each under
+// its heading, five of each, clear of the middle; alone, either stands in the middle.
+TEST(TitleOverlayTest, ShowsTheClassicGamesBestApart) {
+    static constexpr uint32_t fill = 0x12345678;
+    static constexpr int width = 800, height = 600;
+    static constexpr int top = TitleOverlay::bestTitleY;
+    static constexpr int bottom = TitleOverlay::bestTopY + 5 * TitleOverlay::rowHeight;
+    const auto drawn = [](bool arcade, bool classic) {
+        ScoreTable table;
+        for (int i = 1; i <= 10; ++i) {
+            if (arcade) table.add({i * 1000, "normal", "2026-12-12T19:03:44", 61, "ANN", false});
+            if (classic) table.add({i * 100, "hard", "2026-12-12T19:03:44", 61, "BOB", true});
+        }
+        std::vector<uint32_t> frame(static_cast<size_t>(width) * height, fill);
+        TitleOverlay overlay;
+        overlay.draw(frame.data(), width, height, width, table, "keys");
+        std::set<std::pair<int, int>> changed;
+        for (int y = top; y < TitleOverlay::keysY; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (frame[static_cast<size_t>(y) * width + x] != fill) changed.insert({x, y});
+            }
+        }
+        return changed;
+    };
+    const auto within = [](const std::set<std::pair<int, int>>& changed, int left, int right) {
+        int n = 0;
+        for (const auto& [x, y] : changed) {
+            EXPECT_LT(y, bottom) << "a sixth game or more";
+            n += x >= left && x < right;
+        }
+        return n;
+    };
+    const int middle = width / 2, half = TitleOverlay::columnOffset / 2;
+    const auto both = drawn(true, true);
+    EXPECT_GT(within(both, 0, middle - half), 0);
+    EXPECT_GT(within(both, middle + half, width), 0);
+    EXPECT_EQ(within(both, middle - half, middle + half), 0) << "the columns keep apart";
+    for (const bool classic : {false, true}) {
+        const auto alone = drawn(!classic, classic);
+        EXPECT_GT(within(alone, middle - half, middle + half), 0);
+        EXPECT_EQ(within(alone, 0, middle - 2 * half), 0);
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session/contract/player_options.h"
+#include "session/run/score_keeper.h"
 
 namespace {
 
@@ -126,6 +127,45 @@ TEST(MenuOverlayTest, AListedScreenDimsTheFrameUnderItsLines) {
     EXPECT_EQ(frame.count(first + MenuOverlay::lineHeight, height, MenuOverlay::markColour), 0);
 }
 
+// The high scores screen shows the ten best of the game chosen now, the classic game's under a
+// heading of their own, and never the other game's.
+TEST(MenuOverlayTest, TheScoresScreenShowsTheGameChosenOnly) {
+    const ScoreEntry arcade{1200, "normal", "2026-12-12T19:03:44", 61, "ANN", false};
+    const ScoreEntry classic{700, "hard", "2026-12-13T10:00:00", 95, "BOB", true};
+    const auto drawn = [](std::vector<ScoreEntry> kept, bool classicChosen) {
+        ScoreKeeper scores;
+        for (const ScoreEntry& entry : kept) scores.table.add(entry);
+        scores.classic = classicChosen;
+        DrawnMenu d;
+        d.overlay.values.scores = &scores;
+        d.menu.open(MenuScreen::Title);
+        d.menu.press(MenuKey::Down);
+        d.menu.press(MenuKey::Down);
+        d.menu.press(MenuKey::Choose);
+        EXPECT_EQ(d.menu.screen(), MenuScreen::Scores);
+        Frame frame;
+        d.overlay.draw(frame.pixels.data(), width, height, width);
+        return frame.pixels;
+    };
+    EXPECT_EQ(drawn({arcade, classic}, false), drawn({arcade}, false));
+    EXPECT_EQ(drawn({arcade, classic}, true), drawn({classic}, true));
+    EXPECT_NE(drawn({classic}, true), drawn({}, true));
+    EXPECT_EQ(drawn({arcade}, true), drawn({}, true)) << "no classic scores yet";
+    // The empty screens differ in their headings alone.
+    const std::vector<uint32_t> arcadeHeading = drawn({}, false), classicHeading = drawn({}, true);
+    const int32_t headingBottom =
+        MenuOverlay::headingTop + LargeText::glyphRows * MenuOverlay::textScale;
+    for (int32_t y = 0; y < height; ++y) {
+        int differing = 0;
+        for (int32_t x = 0; x < width; ++x) {
+            differing += arcadeHeading[y * width + x] != classicHeading[y * width + x];
+        }
+        if (y >= MenuOverlay::headingTop && y < headingBottom) continue;
+        EXPECT_EQ(differing, 0) << "row " << y;
+    }
+    EXPECT_NE(arcadeHeading, classicHeading);
+}
+
 TEST(MenuOverlayTest, LinesShowTheirValues) {
     DrawnMenu d;
     d.options.volume = 70;
@@ -143,6 +183,7 @@ TEST(MenuOverlayTest, LinesShowTheirValues) {
         {MenuItem::SmoothScaling, "smooth scaling: on"},
         {MenuItem::FireWhileHeld, "fire while held: off"},
         {MenuItem::Difficulty, "difficulty: normal"},
+        {MenuItem::Classic, "classic: off"},
         {MenuItem::KeyFire, "key fire: Z"},
         {MenuItem::KeyLeft, "key left: key 80"},  // a key the front end has no name for
         {MenuItem::PadPause, "pad pause: none"},
@@ -157,6 +198,9 @@ TEST(MenuOverlayTest, LinesShowTheirValues) {
     char text[MenuOverlay::lineCapacity];
     d.overlay.describe(menuLineOf(MenuItem::Difficulty), text, sizeof text);
     EXPECT_STREQ(text, "difficulty: normal (change it on the title)");
+    d.options.classic = true;
+    d.overlay.describe(menuLineOf(MenuItem::Classic), text, sizeof text);
+    EXPECT_STREQ(text, "classic: on (change it on the title)");
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
         {{"--smooth"}, with([](Settings& s) { s.smooth = true; })},
         {{"--difficulty", "arcade"}, with([](Settings& s) { s.difficulty = "arcade"; })},
         {{"--mute"}, with([](Settings& s) { s.muted = true; })},
+        {{"--classic"}, with([](Settings& s) { s.classic = true; })},
+        {{"--classic", "--difficulty", "easy"}, with([](Settings& s) {
+             s.classic = true;
+             s.difficulty = "easy";
+         })},
         {{"--volume", "0"}, with([](Settings& s) { s.volume = 0; })},
         {{"--volume=100"}, with([](Settings& s) { s.volume = 100; })},
         {{"--mute", "--volume", "35"}, with([](Settings& s) {
@@ -121,7 +126,7 @@ TEST(Options, HelpAndVersionPrintAndEndTheProgramWell) {
     EXPECT_EQ(help.err, "");
     for (const char* option : {"--fullscreen", "--windowed", "--scale", "--integer-scale",
                                "--smooth", "--difficulty", "--record", "--replay", "--headless",
-                               "--mute", "--volume", "--version", "settings.toml"}) {
+                               "--mute", "--volume", "--classic", "--version", "settings.toml"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // The names the difficulty takes, as the game's table has them.

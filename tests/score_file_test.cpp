@@ -95,7 +95,7 @@ TEST(ScoreFileTest, AnOlderTableIsUpgradedAndANameReachesTheEntryOnDisk) {
     ASSERT_TRUE(file.add(entry, &table, &place, &warning, &error)) << error;
     EXPECT_EQ(place, 0);
     EXPECT_EQ(readBytes(file.path), table.serialise());
-    EXPECT_EQ(readBytes(file.path).rfind("zorvane scores 2\n", 0), 0u);
+    EXPECT_EQ(readBytes(file.path).rfind("zorvane scores 3\n", 0), 0u);
 
     ASSERT_TRUE(file.rename(entry, "ZED", &table, &place, &warning, &error)) << error;
     EXPECT_EQ(place, 0);
@@ -112,12 +112,49 @@ TEST(ScoreFileTest, AnOlderTableIsUpgradedAndANameReachesTheEntryOnDisk) {
     EXPECT_TRUE(warning.empty()) << warning;
 }
 
+// A table kept before the classic game was a choice loads with every game an arcade one; a
+// classic game added and named goes into its own ten best and leaves the arcade games in place.
+TEST(ScoreFileTest, AnArcadeOnlyTableLoadsAndKeepsClassicGamesApart) {
+    ScratchFolder scratch;
+    ScoreFile file(scratch.root);
+    std::string old = "zorvane scores 2\n";
+    for (int i = 0; i < 10; ++i) {
+        old += std::to_string(1000 - i) + " normal 2026-01-01T00:00:00 3 \"ANN\"\n";
+    }
+    writeBytes(file.path, old);
+    ScoreTable table;
+    std::string warning, error;
+    ASSERT_TRUE(file.load(&table, &warning)) << warning;
+    ASSERT_EQ(table.countOf(false), 10u);
+    EXPECT_EQ(table.countOf(true), 0u);
+    EXPECT_EQ(readBytes(file.path), old);  // loading writes nothing
+
+    // Lower than every arcade game kept, and still the classic game's best.
+    ScoreEntry classic = game(10);
+    classic.classic = true;
+    int place = -1;
+    ASSERT_TRUE(file.add(classic, &table, &place, &warning, &error)) << error;
+    EXPECT_EQ(place, 10);
+    ASSERT_TRUE(file.rename(classic, "CLA", &table, &place, &warning, &error)) << error;
+    EXPECT_EQ(place, 10);
+    ASSERT_TRUE(file.load(&table, &warning)) << warning;
+    EXPECT_EQ(table.countOf(false), 10u);
+    ASSERT_EQ(table.countOf(true), 1u);
+    EXPECT_TRUE(table.entries[10].classic);
+    EXPECT_EQ(table.entries[10].name, "CLA");
+    EXPECT_EQ(table.best(false), 1000);
+    EXPECT_EQ(table.best(true), 10);
+    // An arcade game of the same score and time is another game: naming it finds nothing.
+    ASSERT_TRUE(file.rename(game(10), "XYZ", &table, &place, &warning, &error)) << error;
+    EXPECT_EQ(place, -1);
+}
+
 // A table of a later version of the game is neither read, moved nor written over; every use
 // says so in one line naming it.
 TEST(ScoreFileTest, ALaterVersionsTableIsLeftAlone) {
     ScratchFolder scratch;
     ScoreFile file(scratch.root);
-    const std::string later = "zorvane scores 3\n10 normal 2026-01-01T00:00:00 3 ANN 4\n";
+    const std::string later = "zorvane scores 4\n10 normal 2026-01-01T00:00:00 3 ANN 4\n";
     writeBytes(file.path, later);
     ScoreTable table;
     std::string warning, error;

@@ -30,16 +30,54 @@ TEST(ScoreTableTest, KeepsTheTenBestWithEarlierTiesFirst) {
     EXPECT_EQ(table.entries.back().score, 51);
 }
 
+// Each game keeps its own ten best in the one table: a classic game never pushes an arcade game
+// out, nor the other way round, and each kind's best is its own.
+TEST(ScoreTableTest, TheTwoGamesKeepTheirTenBestApart) {
+    const auto classic = [](int64_t score) {
+        ScoreEntry entry = game(score);
+        entry.classic = true;
+        return entry;
+    };
+    ScoreTable table;
+    for (int i = 0; i < 10; ++i) table.add(game(100 + i));
+    EXPECT_EQ(table.best(true), 0);
+    // Below every arcade game, yet first of its kind.
+    EXPECT_EQ(table.add(classic(5)), 10);
+    for (int i = 0; i < 9; ++i) table.add(classic(500 + i));
+    ASSERT_EQ(table.entries.size(), 20u);
+    EXPECT_EQ(table.best(false), 109);
+    EXPECT_EQ(table.best(true), 508);
+    EXPECT_EQ(table.add(classic(5)), -1);  // ties with the classic game's last
+    const int place = table.add(classic(101));
+    ASSERT_GE(place, 0);
+    EXPECT_TRUE(table.entries[static_cast<size_t>(place)].classic);
+    EXPECT_EQ(table.countOf(true), 10u);
+    EXPECT_EQ(table.countOf(false), 10u);
+    EXPECT_EQ(table.entries.back().score, 100);  // the classic 5 went, no arcade game did
+    EXPECT_EQ(table.add(game(1)), -1);
+
+    // Written and read back with each game's kind.
+    ScoreTable back;
+    std::string error;
+    ASSERT_TRUE(back.parse(table.serialise(), &error)) << error;
+    ASSERT_EQ(back.entries.size(), 20u);
+    for (size_t i = 0; i < back.entries.size(); ++i) {
+        EXPECT_EQ(back.entries[i].classic, table.entries[i].classic) << i;
+        EXPECT_EQ(back.entries[i].score, table.entries[i].score) << i;
+    }
+    EXPECT_EQ(back.serialise(), table.serialise());
+}
+
 TEST(ScoreTableTest, TextRoundTripsAndReadsAsDocumented) {
     ScoreTable table;
     table.add({2147483647, "hard", "2024-02-29T23:59:60", 999999999, "A 9"});
     table.add({0, "easy", "1970-01-01T00:00:00", 0, ""});
     const std::string text = table.serialise();
     EXPECT_EQ(text,
-              "zorvane scores 2\n"
-              "# score difficulty finished-at seconds-played \"name\", best first\n"
-              "2147483647 hard 2024-02-29T23:59:60 999999999 \"A 9\"\n"
-              "0 easy 1970-01-01T00:00:00 0 \"\"\n");
+              "zorvane scores 3\n"
+              "# score difficulty finished-at seconds-played game \"name\", best first\n"
+              "2147483647 hard 2024-02-29T23:59:60 999999999 waves \"A 9\"\n"
+              "0 easy 1970-01-01T00:00:00 0 waves \"\"\n");
     ScoreTable back;
     std::string error;
     ASSERT_TRUE(back.parse(text, &error)) << error;
@@ -72,20 +110,26 @@ TEST(ScoreTableTest, FirstVersionIsUpgradedAndALaterOneIsRecognised) {
     ASSERT_EQ(table.entries.size(), 2u);
     EXPECT_EQ(table.entries[0].name, "");
     EXPECT_EQ(table.serialise(),
-              "zorvane scores 2\n"
-              "# score difficulty finished-at seconds-played \"name\", best first\n"
-              "7 hard 2026-01-01T00:00:01 4 \"\"\n"
-              "5 easy 2026-01-01T00:00:00 3 \"\"\n");
+              "zorvane scores 3\n"
+              "# score difficulty finished-at seconds-played game \"name\", best first\n"
+              "7 hard 2026-01-01T00:00:01 4 waves \"\"\n"
+              "5 easy 2026-01-01T00:00:00 3 waves \"\"\n");
 
     const struct {
         const char* text;
         int newer;
     } versions[] = {
-        {"zorvane scores 3\n", 3},  {"zorvane scores 999999999\n", 999999999},
-        {"zorvane scores 2\n", 0},  {"zorvane scores 1\n", 0},
-        {"zorvane scores 03\n", 0}, {"zorvane scores 3", 0},
-        {"zorvane scores 3x\n", 0}, {"zorvane scores 1000000000\n", 0},
-        {"zorvane score 3\n", 0},   {"", 0},
+        {"zorvane scores 4\n", 4},
+        {"zorvane scores 999999999\n", 999999999},
+        {"zorvane scores 3\n", 0},
+        {"zorvane scores 2\n", 0},
+        {"zorvane scores 1\n", 0},
+        {"zorvane scores 04\n", 0},
+        {"zorvane scores 4", 0},
+        {"zorvane scores 4x\n", 0},
+        {"zorvane scores 1000000000\n", 0},
+        {"zorvane score 4\n", 0},
+        {"", 0},
     };
     for (const auto& v : versions) {
         EXPECT_EQ(ScoreTable::newerVersion(v.text), v.newer) << v.text;
@@ -111,8 +155,15 @@ TEST(ScoreTableTest, DamagedTextIsRefused) {
     const std::string head = "zorvane scores 1\n";
     const std::string good = "10 normal 2026-12-12T19:03:44 90\n";
     const std::string named = "zorvane scores 2\n";
+    const std::string kinds = "zorvane scores 3\n";
+    const std::string classic = "10 normal 2026-12-12T19:03:44 90 classic \"ANN\"\n";
     std::string eleven = head;
     for (int i = 0; i < 11; ++i) eleven += good;
+    std::string elevenClassic = kinds;
+    for (int i = 0; i < 10; ++i) {
+        elevenClassic += "10 normal 2026-12-12T19:03:44 90 waves \"ANN\"\n" + classic;
+    }
+    elevenClassic += classic;
     const struct {
         std::string text;
         const char* reason;
@@ -121,12 +172,13 @@ TEST(ScoreTableTest, DamagedTextIsRefused) {
         {head + good.substr(0, 20), "cut short"},
         {"zorvane scores x\n" + good, "line 1: not a score table"},
         {"zorvane scores 02\n" + good, "line 1: not a score table"},
-        {"zorvane scores 3\n" + good, "line 1: written by a later version"},
+        {"zorvane scores 4\n" + good, "line 1: written by a later version"},
         {"Zorvane scores 1\n", "line 1"},
         {std::string("\x89PNG\r\n\x1a\n", 8), "not text"},
         {head + std::string("10 normal\0 x\n", 13), "not text"},
         {head + std::string(4100, '#') + "\n", "too large"},
         {eleven, "line 12: more than ten games"},
+        {elevenClassic, "line 22: more than ten games of one kind"},
         {head + "10 normal 2026-12-12T19:03:44\n", "line 2: not four fields"},
         {head + "10  normal 2026-12-12T19:03:44 90\n", "line 2: not four fields"},
         {head + "10 normal 2026-12-12T19:03:44 90 \n", "line 2: not four fields"},
@@ -155,6 +207,12 @@ TEST(ScoreTableTest, DamagedTextIsRefused) {
         {named + "10 normal 2026-12-12T19:03:44 90 \"A\"B\"\n", "line 2: bad name"},
         {named + "10 normal 2026-12-12T19:03:44 \"ANN\"\n", "line 2: not five fields"},
         {named + "10 normal 2026-12-12T19:03:44 90 1 \"ANN\"\n", "line 2: not five fields"},
+        {named + "10 normal 2026-12-12T19:03:44 90 classic \"ANN\"\n", "line 2: not five fields"},
+        // Version 3: the game before the name.
+        {kinds + "10 normal 2026-12-12T19:03:44 90 \"ANN\"\n", "line 2: not six fields"},
+        {kinds + "10 normal 2026-12-12T19:03:44 90 Classic \"ANN\"\n", "line 2: bad game"},
+        {kinds + "10 normal 2026-12-12T19:03:44 90 arcade \"ANN\"\n", "line 2: bad game"},
+        {kinds + "10 normal 2026-12-12T19:03:44 90 waves  \"ANN\"\n", "line 2: not six fields"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));

@@ -140,6 +140,11 @@ TEST(SessionMenusTest, EveryOptionChangesWhatItNames) {
     EXPECT_EQ(s.game().alienPace, difficultyPace(Difficulty::Hard));
     s.taps({scancodeLeft, scancodeLeft});
     EXPECT_EQ(s.in.difficulty.chosen, Difficulty::Easy);
+    s.taps({keyDown, scancodeReturn});
+    EXPECT_TRUE(s.in.options.classic);
+    EXPECT_FALSE(s.game().wavesEnabled);
+    s.tap(scancodeLeft);
+    EXPECT_FALSE(s.in.options.classic);
     s.taps({keyDown, scancodeLeft, scancodeLeft, scancodeLeft});
     EXPECT_EQ(s.in.options.volume, 70);
     s.tap(scancodeRight);

@@ -39,7 +39,7 @@ TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
         {"scale = 16\n", scaleOnly},
         {"filter = \"smooth\"  # soft\r\ndifficulty = 'easy'\r\n", smoothEasy},
         {"fullscreen = true\nscale = 2\ninteger_scale = true\nfilter = \"smooth\"\n"
-         "difficulty = \"arcade\"\nmuted = true\nvolume = 35\nmusic_volume = 20\n"
+         "difficulty = \"arcade\"\nclassic = true\nmuted = true\nvolume = 35\nmusic_volume = 20\n"
          "fire_while_held = true\nplayer_name = \"A Z\"\n[keys]\nfire = \"Z\"\n[pad]\nfire = "
          "\"b\"\n",
          changedSettings()},
@@ -203,9 +203,9 @@ TEST(Settings, UpdatingKeepsThePlayersTextAroundTheChangedValues) {
          "scale = 0x2 # hex\r\n\"filter\" = 'smooth'\ndifficulty='easy'"},
         {"values replaced in place, comments and order kept", commented, changedSettings(),
          "# mine\nvolume = 35   # quiet at night\n\n# the window\nscale=2\nfullscreen = true\n"
-         "integer_scale = true\nfilter = \"smooth\"\ndifficulty = \"arcade\"\nmuted = true\n"
-         "music_volume = 20\nfire_while_held = true\nplayer_name = \"A Z\"\n\n[keys]\n"
-         "fire = \"Z\"\n\n[pad]\nfire = \"b\"\n"},
+         "integer_scale = true\nfilter = \"smooth\"\ndifficulty = \"arcade\"\nclassic = true\n"
+         "muted = true\nmusic_volume = 20\nfire_while_held = true\nplayer_name = \"A Z\"\n\n"
+         "[keys]\nfire = \"Z\"\n\n[pad]\nfire = \"b\"\n"},
         {"back to the defaults: present keys rewritten, none added", commented, Settings(),
          "# mine\nvolume = 100   # quiet at night\n\n# the window\nscale=0\nfullscreen = false\n"},
         {"changes of other lengths on neighbouring lines",

@@ -57,11 +57,11 @@ EM_JS(void, pageVolumes, (double effects, double music),
       { Module.zorvanePage.volumes(effects, music); });
 // The session's options as kept, for the page's figures (the bindings as kept: codes by action).
 EM_JS(void, pageOptions,
-      (int volume, int musicVolume, bool integerScale, bool smooth, bool fireWhileHeld,
-       const char* keys, const char* pad),
+      (bool classic, int volume, int musicVolume, bool integerScale, bool smooth,
+       bool fireWhileHeld, const char* keys, const char* pad),
       {
-          Module.zorvanePage.options(volume, musicVolume, integerScale, smooth, fireWhileHeld,
-                                     UTF8ToString(keys), UTF8ToString(pad));
+          Module.zorvanePage.options(classic, volume, musicVolume, integerScale, smooth,
+                                     fireWhileHeld, UTF8ToString(keys), UTF8ToString(pad));
       });
 EM_JS(void, pageReplayEnded, (int matched, int divergedAt, int frames),
       { Module.zorvanePage.replayEnded(matched, divergedAt, frames); });
@@ -85,6 +85,7 @@ constexpr char smoothFilter[] = "smooth";
 // Each setting's key in the browser's storage, as the desktop's settings name it. Full screen is
 // not kept: a page cannot go full screen without the player's key or click, so after a reload it
 // starts in its window.
+constexpr char classicKey[] = "classic";
 constexpr char volumeKey[] = "volume";
 constexpr char musicVolumeKey[] = "music_volume";
 constexpr char integerScaleKey[] = "integer_scale";
@@ -174,19 +175,21 @@ std::string bindingsText(const InputBindings& bindings) {
 }
 
 void showOptions(const PlayerOptions& options) {
-    pageOptions(options.volume, options.musicVolume, options.integerScale, options.smooth,
-                options.fireWhileHeld, bindingsText(options.keys).c_str(),
+    pageOptions(options.classic, options.volume, options.musicVolume, options.integerScale,
+                options.smooth, options.fireWhileHeld, bindingsText(options.keys).c_str(),
                 bindingsText(options.pad).c_str());
 }
 
 void keepOptionsWhenChanged(const PlayerOptions& now) {
     PlayerOptions& kept = page.keptOptions;
-    const bool changed = now.volume != kept.volume || now.musicVolume != kept.musicVolume ||
+    const bool changed = now.classic != kept.classic || now.volume != kept.volume ||
+                         now.musicVolume != kept.musicVolume ||
                          now.integerScale != kept.integerScale || now.smooth != kept.smooth ||
                          now.fireWhileHeld != kept.fireWhileHeld || now.keys != kept.keys ||
                          now.pad != kept.pad;
     if (!changed) return;
     showOptions(now);
+    if (now.classic != kept.classic) pageKeepSetting(classicKey, flagText(now.classic));
     if (now.volume != kept.volume) {
         pageKeepSetting(volumeKey, std::to_string(now.volume).c_str());
     }
@@ -436,6 +439,7 @@ int main() {
     stored.flag("muted", &setup.muted);
     page.keptMuted = setup.muted;
     PlayerOptions& options = setup.options;
+    stored.flag(classicKey, &options.classic);
     stored.volume(volumeKey, &options.volume);
     stored.volume(musicVolumeKey, &options.musicVolume);
     stored.flag(integerScaleKey, &options.integerScale);

@@ -529,8 +529,8 @@
         status.smooth = !!smooth;
         scaleCanvas();
       },
-      options(volume, musicVolume, integerScale, smooth, fireWhileHeld, keys, pad) {
-        status.options = { volume: volume, musicVolume: musicVolume,
+      options(classic, volume, musicVolume, integerScale, smooth, fireWhileHeld, keys, pad) {
+        status.options = { classic: !!classic, volume: volume, musicVolume: musicVolume,
           integerScale: !!integerScale, smooth: !!smooth, fireWhileHeld: !!fireWhileHeld,
           keys: keys, pad: pad };
       },

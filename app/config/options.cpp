@@ -62,6 +62,9 @@ void defineOptions(CLI::App& app, Options& options) {
            "Pace of the game: " + listOfNames(difficultyNames(), ""))
         ->type_name("NAME")
         ->check(CLI::IsMember(difficultyNames()));
+    app.add_flag_callback(
+        "--classic", [&options] { options.classic = true; },
+        "Play the classic game: one formation, three ships, no waves, its own high scores");
 
     app.add_flag_callback(
         "--mute", [&options] { options.muted = true; },
@@ -102,6 +105,7 @@ Settings Options::applyTo(const Settings& settings) const {
     if (integerScale) result.integerScale = *integerScale;
     if (smooth) result.smooth = *smooth;
     if (difficulty) result.difficulty = *difficulty;
+    if (classic) result.classic = *classic;
     if (muted) result.muted = *muted;
     if (volume) result.volume = *volume;
     if (musicVolume) result.musicVolume = *musicVolume;

@@ -19,6 +19,7 @@ struct Options {
     std::optional<bool> integerScale;       // --integer-scale
     std::optional<bool> smooth;             // --smooth
     std::optional<std::string> difficulty;  // --difficulty NAME
+    std::optional<bool> classic;            // --classic
     std::optional<bool> muted;              // --mute
     std::optional<int> volume;              // --volume N
     std::optional<int> musicVolume;         // --music-volume N

@@ -8,6 +8,7 @@ void PlayerSettings::load(const Options& options, std::ostream& warnings) {
 
 PlayerOptions PlayerSettings::playerOptions() const {
     PlayerOptions options;
+    options.classic = run.classic;
     options.volume = run.volume;
     options.musicVolume = run.musicVolume;
     options.fullScreen = run.fullScreen;
@@ -31,6 +32,7 @@ Settings PlayerSettings::withChoices(const LastingChoices& choices,
     keepChanged(changed.fullScreen, chosen.fullScreen, run.fullScreen);
     if (!choices.difficulty.empty())
         keepChanged(changed.difficulty, choices.difficulty, run.difficulty);
+    keepChanged(changed.classic, chosen.classic, run.classic);
     keepChanged(changed.muted, choices.muted, run.muted);
     keepChanged(changed.volume, chosen.volume, run.volume);
     keepChanged(changed.musicVolume, chosen.musicVolume, run.musicVolume);

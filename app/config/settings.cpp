@@ -297,6 +297,7 @@ const std::vector<SettingField>& settingFields() {
         nameField(
             "difficulty", difficultyNames(), [](const Settings& s) { return s.difficulty; },
             [](Settings& s, const std::string& name) { s.difficulty = name; }),
+        flagField("classic", &Settings::classic),
         flagField("muted", &Settings::muted),
         numberField("volume", &Settings::volume, 0, PlayerOptions::volumeLimit),
         numberField("music_volume", &Settings::musicVolume, 0, PlayerOptions::volumeLimit),

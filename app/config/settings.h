@@ -25,6 +25,8 @@ struct Settings {
     // Filters the scaled picture instead of repeating its pixels.
     bool smooth = false;
     std::string difficulty = "normal";  // a name of session/difficulty.h
+    // The game as first designed (one formation, no waves), its scores ranked apart.
+    bool classic = false;
     // Sound: off (M in the game turns it on again, music and effects alike), the effects' volume
     // and the music's, each from 0 to PlayerOptions::volumeLimit.
     bool muted = false;

@@ -38,7 +38,9 @@ bool DifficultyChoice::keyDown(int32_t scancode) {
 }
 
 void DifficultyChoice::describe(char* text) const {
-    std::snprintf(text, lineCapacity, "Difficulty: %s   1-4 to change", difficultyName(chosen));
+    // The title looks the same for both games: the classic game says it is the one that starts.
+    std::snprintf(text, lineCapacity, "%sDifficulty: %s   1-4 to change",
+                  game->wavesEnabled ? "" : "Classic game   ", difficultyName(chosen));
 }
 
 void DifficultyChoice::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {

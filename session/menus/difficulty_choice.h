@@ -30,7 +30,8 @@ public:
     // A key pressed (SDL scancode). Returns true when it chose a difficulty: only 1 to 4, and
     // only while the title screen shows.
     bool keyDown(int32_t scancode);
-    // The line, e.g. "Difficulty: normal   1-4 to change", into text of lineCapacity bytes.
+    // The line, e.g. "Difficulty: normal   1-4 to change" (led by "Classic game" when the game
+    // has no waves), into text of lineCapacity bytes.
     void describe(char* text) const;
     // Prints the line over the frame while the title screen shows; nothing during play.
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;

@@ -67,6 +67,7 @@ constexpr MenuLine lines[] = {
     action(I::QuitToTitle, S::Pause, "quit to title", MenuCommand::QuitToTitle),
 
     setting(I::Difficulty, "difficulty", Kind::Step, MenuSetting::Difficulty),
+    setting(I::Classic, "classic", Kind::Toggle, MenuSetting::Classic),
     setting(I::Volume, "volume", Kind::Step, MenuSetting::Volume, MenuNeed::SetVolumes),
     setting(I::MusicVolume, "music volume", Kind::Step, MenuSetting::MusicVolume,
             MenuNeed::SetVolumes),

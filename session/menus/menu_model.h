@@ -31,6 +31,7 @@ enum class MenuItem {
     Resume,
     QuitToTitle,
     Difficulty,
+    Classic,
     Volume,
     MusicVolume,
     Mute,
@@ -69,6 +70,7 @@ enum class MenuCommand {
 enum class MenuSetting {
     None,
     Difficulty,
+    Classic,
     Volume,
     MusicVolume,
     Mute,
@@ -122,6 +124,7 @@ struct MenuValues {
     const bool* muted = nullptr;
     const char* const* difficulty = nullptr;  // the chosen difficulty's name
     const bool* difficultyFixed = nullptr;    // a game is under way: it keeps its difficulty
+                                              // and its kind (classic or not)
     const ScoreKeeper* scores = nullptr;
     // The front end's names of keys and buttons; without them the numbers are shown.
     const char* (*keyName)(int32_t code) = nullptr;

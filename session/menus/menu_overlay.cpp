@@ -93,16 +93,19 @@ void MenuOverlay::describe(const MenuLine& line, char* text, size_t capacity) co
         case MenuLine::Kind::Step:
             break;
     }
+    const char* fixed = values.difficultyFixed != nullptr && *values.difficultyFixed
+                            ? " (change it on the title)"
+                            : "";
     switch (line.setting) {
         case MenuSetting::None:
             std::snprintf(text, capacity, "%s", line.label);
             return;
         case MenuSetting::Difficulty:
             std::snprintf(text, capacity, "%s: %s%s", line.label,
-                          values.difficulty != nullptr ? *values.difficulty : "",
-                          values.difficultyFixed != nullptr && *values.difficultyFixed
-                              ? " (change it on the title)"
-                              : "");
+                          values.difficulty != nullptr ? *values.difficulty : "", fixed);
+            return;
+        case MenuSetting::Classic:
+            std::snprintf(text, capacity, "%s: %s%s", line.label, onOff(options->classic), fixed);
             return;
         case MenuSetting::Volume:
             std::snprintf(text, capacity, "%s: %d", line.label, static_cast<int>(options->volume));
@@ -160,15 +163,19 @@ int32_t MenuOverlay::panelBottom(MenuScreen screen) const {
 void MenuOverlay::drawScores(int32_t top) {
     char line[lineCapacity];
     const ScoreKeeper* scores = values.scores;
-    if (scores == nullptr || scores->table.entries.empty()) {
+    if (scores == nullptr || scores->table.countOf(scores->classic) == 0) {
         large.printCentred(target, "no scores yet", top, textColour, textScale);
         return;
     }
-    for (size_t i = 0; i < scores->table.entries.size() && i < maxScoreRows; ++i) {
-        describeScoreRow(line, sizeof line, i, scores->table.entries[i],
-                         scores->table.entries[i].name.c_str(), false, nullptr);
-        large.printCentred(target, line, top + lineHeight * static_cast<int32_t>(i), textColour,
+    // The game chosen now: the classic game's ten best, or the arcade game's.
+    size_t place = 0;
+    for (const ScoreEntry& entry : scores->table.entries) {
+        if (entry.classic != scores->classic) continue;
+        if (place == static_cast<size_t>(maxScoreRows)) break;
+        describeScoreRow(line, sizeof line, place, entry, entry.name.c_str(), false, nullptr);
+        large.printCentred(target, line, top + lineHeight * static_cast<int32_t>(place), textColour,
                            textScale);
+        ++place;
     }
 }
 
@@ -191,7 +198,10 @@ void MenuOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t 
         const int32_t top = panelTop(), bottom = panelBottom(screen);
         target.fillRect(panelLeft, top, width - 1 - panelLeft, bottom, panelColour);
         target.drawRect(panelLeft, top, width - 1 - panelLeft, bottom, panelEdgeColour);
-        large.printCentred(target, headingOf(screen), headingTop, textColour, textScale);
+        const bool classicScores =
+            screen == MenuScreen::Scores && values.scores != nullptr && values.scores->classic;
+        large.printCentred(target, classicScores ? "classic high scores" : headingOf(screen),
+                           headingTop, textColour, textScale);
         if (screen == MenuScreen::Scores) {
             drawScores(listTop);
             below = listTop + lineHeight * (maxScoreRows + 1);

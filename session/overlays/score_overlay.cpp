@@ -35,17 +35,27 @@ void ScoreOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t
     target.height = height;
     target.pitch = pitch;
     char line[128];
-    std::snprintf(line, sizeof line, "your score: %lld   wave %d",
-                  static_cast<long long>(scores.lastScore), static_cast<int>(wave));
+    if (scores.classic) {
+        // The classic game has no waves.
+        std::snprintf(line, sizeof line, "your score: %lld   classic",
+                      static_cast<long long>(scores.lastScore));
+    } else {
+        std::snprintf(line, sizeof line, "your score: %lld   wave %d",
+                      static_cast<long long>(scores.lastScore), static_cast<int>(wave));
+    }
     large.printCentred(target, line, finalScoreY, textColour, textScale);
+    // The ten best of the game just played.
+    size_t place = 0;
     for (size_t i = 0; i < scores.table.entries.size(); ++i) {
         const ScoreEntry& kept = scores.table.entries[i];
+        if (kept.classic != scores.classic) continue;
         const bool marked = static_cast<int>(i) == scores.markedPlace;
         const bool entering = marked && entry.active;
         size_t nameAt = 0;
-        describeScoreRow(line, sizeof line, i, kept,
+        describeScoreRow(line, sizeof line, place, kept,
                          entering ? entry.name.c_str() : kept.name.c_str(), marked, &nameAt);
-        const int32_t y = tableTopY + rowHeight * static_cast<int32_t>(i);
+        const int32_t y = tableTopY + rowHeight * static_cast<int32_t>(place);
+        ++place;
         large.printCentred(target, line, y, marked ? markColour : textColour, textScale);
         if (entering) {
             // printCentred puts the row's first character here.

@@ -1,10 +1,10 @@
 // ScoreOverlay: the "Game Over" screen's scores, drawn over the game's finished frame as it goes
 // to the window, never into the game's own screen: the final score and the wave reached, then the
-// table with names, the new entry marked; while its name is asked for, that row shows the name
-// being entered, the character under the cursor underlined, and two lines under the table say
-// how. All in the built-in text at twice its size, to read on a large screen; the game's own
-// texts keep their places above these lines. (The title's best scores are the
-// TitleOverlay's.)
+// ten best of the game played (the arcade or the classic game) with names, the new entry marked;
+// while its name is asked for, that row shows the name being entered, the character under the
+// cursor underlined, and two lines under the table say how. All in the built-in text at twice its
+// size, to read on a large screen; the game's own texts keep their places above these lines. (The
+// title's best scores are the TitleOverlay's.)
 #pragma once
 
 #include <cstddef>

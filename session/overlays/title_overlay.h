@@ -1,6 +1,7 @@
 // TitleOverlay: the title screen drawn over the game's finished frame (its stars and its own
 // "Press start", which it does not repeat): the game's name in large letters of the image font, the
-// five best scores with their names, the keys in two lines and the program's version in the
+// five best scores with their names (the arcade game's and the classic game's side by side once
+// both have some), the keys in two lines and the program's version in the
 // bottom right corner. The band from bandTop to bandBottom stays free for what the title offers
 // there (the game's own line and the difficulty's). The font is read from the data folder the
 // first time the title is drawn, once the front end has found that folder.
@@ -27,6 +28,9 @@ public:
     static constexpr int32_t bestTopY = 414;
     static constexpr int32_t rowHeight = 10;
     static constexpr size_t bestShown = 5;
+    // The two games' best stand in columns centred this far left and right of the middle.
+    static constexpr int32_t columnOffset = 170;
+    static constexpr int32_t glyphAdvance = 6;  // the built-in text's cell
     static constexpr int32_t keysY = 530;
     static constexpr int32_t versionMargin = 4;
     static constexpr uint32_t textColour = 0xFFFFFF;
@@ -41,4 +45,9 @@ public:
     // keys: the line of the keys of play, as they are bound.
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch,
               const ScoreTable& table, const char* keys);
+
+private:
+    // The game's five best under heading, centred on centreX.
+    void drawBest(const ScoreTable& table, bool classic, const char* heading, int32_t centreX);
+    void printCentredAt(const char* text, int32_t centreX, int32_t y, uint32_t colour);
 };

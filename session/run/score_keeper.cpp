@@ -15,7 +15,12 @@ void warn(const std::string& message) {
 }  // namespace
 
 ScoreKeeper::ScoreKeeper()
-    : saving(true), warnedOnce(false), markedPlace(-1), lastScore(0), lastEntry{0, "", "", 0, ""} {}
+    : saving(true),
+      warnedOnce(false),
+      markedPlace(-1),
+      lastScore(0),
+      lastEntry{0, "", "", 0, "", false},
+      classic(false) {}
 
 void ScoreKeeper::open(const std::string& folder, bool saving) {
     this->saving = saving;
@@ -37,10 +42,12 @@ void ScoreKeeper::open(const std::string& folder, bool saving) {
 void ScoreKeeper::gameEnded(int64_t score, const std::string& difficulty, int64_t secondsPlayed,
                             const std::string& name) {
     lastScore = score;
-    const ScoreEntry entry{std::clamp<int64_t>(score, 0, ScoreTable::maxScore), difficulty,
+    const ScoreEntry entry{std::clamp<int64_t>(score, 0, ScoreTable::maxScore),
+                           difficulty,
                            localTimeNow("%Y-%m-%dT%H:%M:%S"),
                            std::clamp<int64_t>(secondsPlayed, 0, ScoreTable::maxSeconds),
-                           ScoreTable::isName(name) ? name : std::string()};
+                           ScoreTable::isName(name) ? name : std::string(),
+                           classic};
     lastEntry = entry;
     if (saving && file != nullptr) {
         ScoreTable merged;

@@ -20,12 +20,16 @@ public:
     int markedPlace;       // the last finished game's index in table, -1 when it did not enter
     int64_t lastScore;     // the last finished game's score
     ScoreEntry lastEntry;  // the last finished game as the table keeps it
+    // The game played is the classic game: its games are kept as classic ones, and the screens
+    // show that game's ten best.
+    bool classic;
 
     ScoreKeeper();
 
     // Loads the table from folder (empty: the XDG data folder), printing any warning.
     void open(const std::string& folder, bool saving);
-    // Adds a finished game, dated now, under the name given (see ScoreTable::isName).
+    // Adds a finished game of the game played (see classic), dated now, under the name given
+    // (see ScoreTable::isName).
     void gameEnded(int64_t score, const std::string& difficulty, int64_t secondsPlayed,
                    const std::string& name = std::string());
     // Gives the last finished game another name, in the file when it is kept there (the table on

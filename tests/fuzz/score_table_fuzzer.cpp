@@ -1,7 +1,7 @@
 // Fuzzes the score table's reader with arbitrary file contents. A text that reads must hold at
-// most ten valid entries, best first, and write back to a text that reads as the same table; one
-// that does not must leave an empty table and a one-line reason. A later version's header is
-// recognised before any reading, as the score file does.
+// most ten valid entries of each game, best first, and write back to a text that reads as the same
+// table; one that does not must leave an empty table and a one-line reason. A later version's
+// header is recognised before any reading, as the score file does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty() || error.find('\n') != std::string::npos) fail("bad error line");
         return 0;
     }
-    if (table.entries.size() > ScoreTable::capacity) fail("more than ten entries");
+    if (table.countOf(false) > ScoreTable::capacity || table.countOf(true) > ScoreTable::capacity) {
+        fail("more than ten entries of one game");
+    }
     for (size_t i = 0; i < table.entries.size(); ++i) {
         if (!ScoreTable::isValid(table.entries[i])) fail("an invalid entry was read");
         if (i > 0 && table.entries[i - 1].score < table.entries[i].score) fail("not best first");
@@ -43,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (back.serialise() != written) fail("a table read back writes another text");
     for (size_t i = 0; i < table.entries.size(); ++i) {
         if (back.entries[i].name != table.entries[i].name) fail("a name changed on the way");
+        if (back.entries[i].classic != table.entries[i].classic) fail("a game changed its kind");
     }
     return 0;
 }

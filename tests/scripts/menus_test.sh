@@ -59,6 +59,7 @@ check "the options menu, reached with the arrows, turns the volume down and the 
 open_focused_game
 press Down    # options
 press Return  # opens them
+press Down    # classic
 press Down    # volume
 press Left    # 100 -> 90
 screenshot "$window" options

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The kept scores in the real program: the best ones on the title (a table of the first version,
-# read with empty names); the final score and the table with the new game marked on "Game Over"
-# (shown by replaying a recorded game, which leaves the file alone and asks no name); a damaged
+# read with empty names); the final score and its game's table with the new game marked on "Game
+# Over" (shown by replaying a recorded game of the classic game, which leaves the file alone and
+# asks no name); a damaged
 # table moved aside with one warning; a folder that cannot be written, one warning and play goes
 # on.
 # Usage: bash tests/scripts/scores_test.sh /path/to/zorvane   (from the repository root)
@@ -45,7 +46,7 @@ expect_text title 328 434 "3.       30       easy  "
 quit_game
 ! grep -q warning "$scratch/stderr" || fail "unexpected warnings: $(cat "$scratch/stderr")"
 
-check "Game Over shows the final score and the table with the new game marked"
+check "Game Over shows the final score and its game's table with the new game marked"
 open_game --replay tests/replays/game-over-restart.replay
 # Watches the table's rows with small cheap captures until the mark shows, then reads that very
 # capture back whole.
@@ -64,17 +65,17 @@ done
 timeout 60 convert "$scratch/over.png" -depth 8 txt:- |
     awk -F'[,: ]+' '/^[0-9]/ { colour = $0; sub(/.*#/, "", colour); sub(/ .*/, "", colour);
                                print $1, $2, substr(colour, 1, 6) }' >"$scratch/over.txt"
-# Twice the text's size, centred: 22 characters of 12 pixels.
-expect_text over 268 338 "your score: 0   wave 1" 2
-# The new game is fourth, below the three kept ones: only that row in the mark's colour, the
-# rows above it white.
+# The recording is of the classic game: its game over names it, and its table holds none of the
+# arcade games kept, only the new game, first and marked. Twice the text's size, centred: 23
+# characters of 12 pixels.
+expect_text over 262 338 "your score: 0   classic" 2
 marked=$(awk '$2 >= 358 && $2 < 558 && $3 == "FFE040" { print int(($2 - 358) / 20) }' \
     "$scratch/over.txt" | sort -u | tr '\n' ' ')
 white=$(awk '$2 >= 358 && $2 < 558 && $3 == "FFFFFF" { print int(($2 - 358) / 20) }' \
     "$scratch/over.txt" | sort -u | tr '\n' ' ')
 info "rows in the mark's colour: $marked; rows in white: $white"
-[ "$marked" = "3 " ] || fail "expected only the fourth row marked"
-[ "$white" = "0 1 2 " ] || fail "expected the three kept games in white"
+[ "$marked" = "0 " ] || fail "expected only the first row marked"
+[ -z "$white" ] || fail "expected none of the arcade games kept in the classic game's table"
 quit_game
 cmp -s "$table" "$scratch/table-before" || fail "replaying a game changed the score table"
 

@@ -9,6 +9,7 @@ Settings changedSettings() {
     settings.integerScale = true;
     settings.smooth = true;
     settings.difficulty = "arcade";
+    settings.classic = true;
     settings.muted = true;
     settings.volume = 35;
     settings.musicVolume = 20;
@@ -25,6 +26,7 @@ void expectSameSettings(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.integerScale, expected.integerScale);
     EXPECT_EQ(actual.smooth, expected.smooth);
     EXPECT_EQ(actual.difficulty, expected.difficulty);
+    EXPECT_EQ(actual.classic, expected.classic);
     EXPECT_EQ(actual.muted, expected.muted);
     EXPECT_EQ(actual.volume, expected.volume);
     EXPECT_EQ(actual.musicVolume, expected.musicVolume);

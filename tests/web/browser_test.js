@@ -265,8 +265,8 @@ async function main() {
       '), F11 going in and out');
 
     // The options menu, as a player goes through it: the volumes reach the mix, full screen the
-    // page, whole-number and smooth scaling the canvas; fire while held and a key bound to fire
-    // change too. Each is kept in the browser's storage and read back after a reload, with a pad
+    // page, whole-number and smooth scaling the canvas; the classic game, fire while held and a
+    // key bound to fire change too. Each is kept in the browser's storage and read back after a reload, with a pad
     // binding put there directly; full screen is not kept.
     const pressMenu = async (...codes) => {
       for (const code of codes) {
@@ -289,9 +289,9 @@ async function main() {
       }
     };
     const defaults = await scaling();
-    await pressMenu('ArrowDown', 'Enter', 'ArrowDown', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft',
-      'ArrowDown', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowDown',
-      'ArrowDown', 'Enter');
+    await pressMenu('ArrowDown', 'Enter', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowLeft',
+      'ArrowLeft', 'ArrowLeft', 'ArrowDown', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft',
+      'ArrowLeft', 'ArrowDown', 'ArrowDown', 'Enter');
     const menuFull = await scalingOnce((now) => now.full);
     await pressMenu('Enter');
     const menuWindowed = await scalingOnce((now) => !now.full);
@@ -328,8 +328,8 @@ async function main() {
     await waitFor('the title after a reload', (now) => now.frames >= 30 && now.phase === 'title',
       loadTimeoutMs);
     const reloaded = await scalingOnce((now) => now.rendering === 'auto');
-    const wanted = { volume: 70, musicVolume: 50, integerScale: true, smooth: true,
-      fireWhileHeld: true, keys: '80,79,29,40,19', pad: '13,14,0,6,3' };
+    const wanted = { classic: true, volume: 70, musicVolume: 50, integerScale: true,
+      smooth: true, fireWhileHeld: true, keys: '80,79,29,40,19', pad: '13,14,0,6,3' };
     check(JSON.stringify(reloaded.options) === JSON.stringify(wanted) &&
       near(reloaded.volume, 0.7) && near(reloaded.musicVolume, 0.5) &&
       reloaded.rendering === 'auto' &&
@@ -340,7 +340,7 @@ async function main() {
     // Settings in the storage that the game cannot use: each ignored with one warning, the
     // page started with the defaults.
     const bad = { volume: '300', music_volume: 'loud', integer_scale: 'yes', filter: 'blur',
-      fire_while_held: '1', keys: '80,80,29,40,19', pad: '1,2', muted: 'maybe',
+      fire_while_held: '1', classic: 'yes', keys: '80,80,29,40,19', pad: '1,2', muted: 'maybe',
       difficulty: 'x'.repeat(100), player_name: 'lots' };
     await evaluate(`(() => {
       const bad = ${JSON.stringify(bad)};
