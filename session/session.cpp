@@ -401,13 +401,15 @@ void Session::pressInPlay(bool pad, int32_t code, const InputAction* action, Ses
 
 void Session::pressName(int32_t key) {
     // The keys that name the entry never reach the game, nor its recording.
-    if (nameEntry.keyDown(key) == NameEntry::Outcome::Confirmed) {
+    const NameEntry::Outcome outcome = nameEntry.keyDown(key);
+    if (outcome == NameEntry::Outcome::Confirmed) {
         scores.rename(nameEntry.name);
         playerName = nameEntry.name;
         nameEntered = nameEntry.name;
         keepAsked = true;
-        handOutGame(nameEntry.name);
     }
+    // Escape keeps the name offered: the game goes under that one.
+    if (outcome != NameEntry::Outcome::Editing) handOutGame(nameEntry.name);
 }
 
 void Session::togglePause() {
