@@ -73,10 +73,19 @@ restart_server() {
         --per-day 100000 >"$scratch/server-again.log" 2>&1 &
     server_pids+=($!)
     for _ in $(seq 100); do
-        grep -q listening "$scratch/server-again.log" && return 0
+        grep -q listening "$scratch/server-again.log" 2>/dev/null && return 0
         sleep 0.1
     done
     fail "the server did not start again: $(cat "$scratch/server-again.log")"
+}
+
+# Whether the window's picture changes within half a second (the stars move on every screen):
+# a frame loop held up would show the same picture.
+moving() {
+    timeout 20 import -window "$window" "rgb:$scratch/before.rgb" 2>/dev/null || return 1
+    sleep 0.5
+    timeout 20 import -window "$window" "rgb:$scratch/after.rgb" 2>/dev/null || return 1
+    ! cmp -s "$scratch/before.rgb" "$scratch/after.rgb"
 }
 
 quit_game() {
@@ -156,9 +165,11 @@ hang_port=$(head -n 1 "$scratch/listener.log")
 mkdir -p "$outbox"
 cp "$scratch/baseline.replay" "$outbox/000000000001-ZOE.replay"
 open_game --score-server "http://127.0.0.1:$hang_port"
+grep -q accepted "$scratch/listener.log" || fail "the sender never connected to the listener"
+moving || fail "the title stands still while the sender waits"
 play_and_name dan
 sleep 1
-grep -q accepted "$scratch/listener.log" || fail "the sender never connected to the listener"
+moving || fail "\"Game Over\" stands still while the sender waits"
 stalled=$(find "$outbox" -maxdepth 1 -name '*-DAN.replay' | head -n 1)
 [ -n "$stalled" ] || fail "DAN's game is not in the outbox"
 cp "$stalled" "$scratch/stalled.replay"
@@ -169,7 +180,8 @@ info "quit in $quit_ms ms with a send under way"
 [ "$quit_ms" -lt 5000 ] || fail "the program took $quit_ms ms to quit"
 [ "$(waiting_games)" -eq 2 ] || fail "the games not sent are not both kept"
 # Each game's frame times as its recording has them (the first frame, before the game's title,
-# has none): mean, 99th percentile and longest, in milliseconds.
+# has none): mean, median, 99th percentile and longest, in milliseconds (the game counts a
+# frame as 100 ms at most).
 frame_times() {
     python3 - "$1" <<'TIMES'
 import struct, sys
@@ -185,17 +197,18 @@ for frame in range(count):
     if (frame + 1) % 60 == 0: at += 8
     times.append(delta)
 times = sorted(times[1:])
-print("%.3f %.3f %.3f %d" % (sum(times) / len(times), times[int(len(times) * 0.99)], times[-1], len(times)))
+print("%.3f %.3f %.3f %.3f %d" % (sum(times) / len(times), times[len(times) // 2],
+                                  times[int(len(times) * 0.99)], times[-1], len(times)))
 TIMES
 }
-read -r base_mean base_p99 base_max base_frames < <(frame_times "$scratch/baseline.replay")
-read -r hang_mean hang_p99 hang_max hang_frames < <(frame_times "$scratch/stalled.replay")
-info "frame times without a stall: mean $base_mean ms, 99th percentile $base_p99 ms, longest $base_max ms ($base_frames frames)"
-info "frame times with the server hanging: mean $hang_mean ms, 99th percentile $hang_p99 ms, longest $hang_max ms ($hang_frames frames)"
-# A frame loop that waited for the network would hold a frame for seconds (the sender's bounds
-# are 10 s to connect and 60 s in all); a busy machine's odd slow frame is well below this.
-awk -v b="$base_mean" -v h="$hang_mean" -v m="$hang_max" 'BEGIN {
-    exit !(h - b < 0.5 && b - h < 0.5 && m < 250) }' ||
+read -r base_mean base_median base_p99 base_max base_frames < <(frame_times "$scratch/baseline.replay")
+read -r hang_mean hang_median hang_p99 hang_max hang_frames < <(frame_times "$scratch/stalled.replay")
+info "frame times without a stall: mean $base_mean ms, median $base_median, 99th percentile $base_p99, longest $base_max ($base_frames frames)"
+info "frame times with the server hanging: mean $hang_mean ms, median $hang_median, 99th percentile $hang_p99, longest $hang_max ($hang_frames frames)"
+# The machine's other work moves the slow frames from run to run; the usual frame stays the
+# pacer's 1/60 s, and the mean within a tenth.
+awk -v b="$base_mean" -v h="$hang_mean" -v bm="$base_median" -v hm="$hang_median" 'BEGIN {
+    exit !(hm - bm < 1 && bm - hm < 1 && h < b * 1.1 && b < h * 1.1) }' ||
     fail "the frame times changed with the server hanging"
 
 echo "PASS: sending"
