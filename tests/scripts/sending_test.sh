@@ -89,7 +89,8 @@ moving() {
 }
 
 quit_game() {
-    timeout 10 xdotool key --window "$window" Escape || fail "xdotool could not press Escape"
+    timeout 10 xdotool key --window "$window" Escape ||
+        fail "xdotool could not press Escape; stderr: $(cat "$scratch/stderr")"
     wait_for_exit 20
     [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 }
