@@ -14,6 +14,7 @@
 #include "app/input/desktop_keys.h"
 #include "app/input/event_pump.h"
 #include "app/input/gamepad_router.h"
+#include "app/online/score_sending.h"
 #include "app/option_follower.h"
 #include "app/sound/sound_player.h"
 #include "platform/clock.h"
@@ -23,12 +24,10 @@
 #include "session/session.h"
 
 namespace {
-
 int failWith(const std::string& error, int status = 1) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return status;
 }
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -71,6 +70,7 @@ int main(int argc, char* argv[]) {
     sound.start(settings.run.volume, settings.run.muted);
     sound.setMusicVolume(settings.run.musicVolume);
     GamepadRouter gamepads;
+    ScoreSending sending(settings.run);  // finished games to the score server, when asked
     OptionFollower follower(session.frame().choices.options);
     DesktopKeys keys{session, display};
     FramePacer pacer(counterFrequency(), display.presentWaitsForDisplay());
@@ -87,6 +87,7 @@ int main(int argc, char* argv[]) {
         frame = &session.step(counterNow());
         follower.follow(frame->choices.options, display, sound, session);
         if (frame->keep) settings.keep(frame->choices, std::cerr);
+        sending.follow(*frame);
         sound.playFrame(frame->muted, frame->paused, *frame->events, frame->music);
         if (closed || frame->quit || frame->finished) break;
         sleepUntilCount(pacer.nextFrameStart(counterNow()));

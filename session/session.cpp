@@ -6,6 +6,7 @@
 #include "game/game_event.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
+#include "platform/random.h"
 #include "session/run/screen_phase.h"
 
 namespace {
@@ -38,6 +39,7 @@ Session::Session(const SessionSetup& setup)
       program(shownRecording != nullptr ? shownRecording->seed : ProgramGame::defaultSeed,
               difficultyPace(setup.difficulty),
               shownRecording != nullptr ? shownRecording->wavesEnabled : !setup.options.classic),
+      finishedGameDue(false),
       run(&program.game, setup.record && shownRecording == nullptr ? &recording : nullptr),
       clock(setup.counterFrequency),
       difficulty(&program.game, setup.difficulty),
@@ -48,6 +50,7 @@ Session::Session(const SessionSetup& setup)
       options(setup.options),
       quitAsked(false),
       keepAsked(false),
+      recordingRun(setup.record),
       optionsWereOpen(false),
       fireHeld(false),
       difficultyShown(::difficultyName(setup.difficulty)),
@@ -399,12 +402,15 @@ void Session::pressInPlay(bool pad, int32_t code, const InputAction* action, Ses
 
 void Session::pressName(int32_t key) {
     // The keys that name the entry never reach the game, nor its recording.
-    if (nameEntry.keyDown(key) == NameEntry::Outcome::Confirmed) {
+    const NameEntry::Outcome outcome = nameEntry.keyDown(key);
+    if (outcome == NameEntry::Outcome::Confirmed) {
         scores.rename(nameEntry.name);
         playerName = nameEntry.name;
         nameEntered = nameEntry.name;
         keepAsked = true;
     }
+    // Escape keeps the name offered: the game goes under that one.
+    if (outcome != NameEntry::Outcome::Editing) handOutGame(nameEntry.name);
 }
 
 void Session::togglePause() {
@@ -434,6 +440,7 @@ void Session::actionDown(InputAction action) {
         keepScore(false);
     }
     pressReached = static_cast<int8_t>(indexOf(action));
+    if (key == scancodeReturn) beginGameRecording();
     run.keyDown(key);
 }
 
@@ -452,6 +459,7 @@ void Session::carryOut(const MenuChoice& choice) {
         case MenuCommand::StartGame:
             menu.close();
             pressReached = static_cast<int8_t>(indexOf(InputAction::Start));
+            beginGameRecording();
             run.keyDown(scancodeReturn);
             break;
         case MenuCommand::Quit:
@@ -525,6 +533,9 @@ void Session::changeSetting(MenuSetting setting, int direction) {
             break;
         case MenuSetting::FireWhileHeld:
             options.fireWhileHeld = !options.fireWhileHeld;
+            break;
+        case MenuSetting::SendScores:
+            options.sendScores = !options.sendScores;
             break;
     }
 }
@@ -668,6 +679,9 @@ void Session::fillFrame() {
     frame_.choices = lastingChoices();
     frame_.keep = keepAsked;
     keepAsked = false;
+    frame_.finishedGame = finishedGameDue ? &finishedGame : nullptr;
+    frame_.finishedGameName = finishedGameDue ? finishedGameName : std::string();
+    finishedGameDue = false;
 }
 
 LastingChoices Session::lastingChoices() const {
@@ -684,7 +698,42 @@ void Session::keepScore(bool askName) {
     const std::string offered = NameEntry::fitted(playerName);
     scores.gameEnded(program.game.player->score, difficultyName(), run.secondsPlayed(), offered);
     // A recorded game shown again is not the player's to name.
-    if (askName && shownRecording == nullptr && scores.markedPlace >= 0) nameEntry.begin(offered);
+    if (askName && shownRecording == nullptr && scores.markedPlace >= 0) {
+        nameEntry.begin(offered);
+    } else {
+        handOutGame(offered);
+    }
+}
+
+void Session::beginGameRecording() {
+    if (!capabilities.sendScores || !options.sendScores || shownRecording != nullptr ||
+        recordingRun || run.frames == 0 || phaseOf(program.game) == ScreenPhase::Play) {
+        return;
+    }
+    Game& game = program.game;
+    game.shutdown();
+    game.started = false;
+    seedRandom(ProgramGame::defaultSeed);
+    gameRecording = Replay();
+    gameRecording.programVersion = recording.programVersion;
+    gameRecording.seed = ProgramGame::defaultSeed;
+    gameRecording.pace = game.alienPace;
+    gameRecording.wavesEnabled = game.wavesEnabled;
+    // The recording's first frame, as a replay plays it: the game set up, then drawn once on its
+    // title (unseen: the next step draws over it) before the Return that starts it.
+    game.init();
+    gameRecording.addFrame(0.0f);
+    game.tick(0.0f);
+    run.gameRecording = &gameRecording;
+}
+
+void Session::handOutGame(const std::string& name) {
+    if (run.gameRecording == nullptr) return;
+    run.gameRecording = nullptr;
+    finishedGame = std::move(gameRecording);
+    gameRecording = Replay();
+    finishedGameName = name;
+    finishedGameDue = true;
 }
 
 const Replay& Session::finishedRecording() {

@@ -14,7 +14,8 @@
 //   meaning, the loss of the focus), and calls step() with its counter.
 // - From the SessionFrame step() returns it plays the game's events and the music (muted and
 //   paused as said), applies the options (volumes, full screen, scaling), keeps the choices when
-//   keep is set, and ends when quit or finished is set.
+//   keep is set, sends a finished game's recording on (when it can send scores), and ends when
+//   quit or finished is set.
 // Everything else is the session's own.
 #pragma once
 
@@ -104,8 +105,12 @@ private:
 
     const Replay* shownRecording;  // not owned; the recording shown in place of play, or null
     FrontEndCapabilities capabilities;
-    ProgramGame program;  // seeded and paced by the recording shown, if any
-    Replay recording;     // what was played, when recording
+    ProgramGame program;   // seeded and paced by the recording shown, if any
+    Replay recording;      // what was played, when recording
+    Replay gameRecording;  // the game under way's own, while sending scores (run.gameRecording)
+    Replay finishedGame;   // the last one handed out in the frame
+    std::string finishedGameName;
+    bool finishedGameDue;  // the next frame hands finishedGame out
     RecordingFile recordingFile;
     GameRun run;
     FrameClock clock;
@@ -129,6 +134,7 @@ private:
     MenuOverlay menuOverlay;
     bool quitAsked;
     bool keepAsked;               // a lasting choice changed: the next frame says to keep them
+    bool recordingRun;            // the run's recording (record): games are not recorded alone
     bool optionsWereOpen;         // the options or controls showed at the last step
     bool fireHeld;                // the fire action is down, for firing while it is held
     const char* difficultyShown;  // the menu's difficulty line reads it
@@ -155,8 +161,14 @@ private:
     void askQuit();
 
     // Adds the game just ended to the score table, under the name offered; when it enters the
-    // table and askName is set, asks for the name.
+    // table and askName is set, asks for the name, and otherwise hands the game out.
     void keepScore(bool askName);
+    // Before Return reaches a game that is not in play (it starts one): with sending scores on,
+    // the game is set back to its first state (seeded, its stars made afresh) and recorded from
+    // there, so that its recording holds that game alone, as a score server takes it.
+    void beginGameRecording();
+    // The game just ended goes out in the next frame under name, if it was recorded.
+    void handOutGame(const std::string& name);
     bool namingEntry() const;
     // An action pressed or released outside the menus.
     void actionDown(InputAction action);

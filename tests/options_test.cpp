@@ -76,6 +76,8 @@ TEST(Options, EachOptionOverridesItsSettingOnly) {
              s.volume = 35;
          })},
         {{"--music-volume", "0"}, with([](Settings& s) { s.musicVolume = 0; })},
+        {{"--score-server", "http://127.0.0.1:8570"},
+         with([](Settings& s) { s.scoreServer = "http://127.0.0.1:8570"; })},
         {{"--music-volume=100", "--volume", "20"}, with([](Settings& s) {
              s.musicVolume = 100;
              s.volume = 20;
@@ -124,9 +126,10 @@ TEST(Options, HelpAndVersionPrintAndEndTheProgramWell) {
     const Parsed help = parse({"--help"});
     ASSERT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--fullscreen", "--windowed", "--scale", "--integer-scale",
-                               "--smooth", "--difficulty", "--record", "--replay", "--headless",
-                               "--mute", "--volume", "--classic", "--version", "settings.toml"}) {
+    for (const char* option :
+         {"--fullscreen", "--windowed", "--scale", "--integer-scale", "--smooth", "--difficulty",
+          "--record", "--replay", "--headless", "--mute", "--volume", "--classic", "--score-server",
+          "--version", "settings.toml"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // The names the difficulty takes, as the game's table has them.
@@ -197,6 +200,10 @@ TEST(Options, MistakesNameTheOptionAndShowTheUsage) {
         {{"--music-volume", "-1"}, "--music-volume"},
         {{"--music-volume", "0x10"}, "--music-volume"},
         {{"--music-volume"}, "--music-volume"},
+        {{"--score-server", ""}, "--score-server"},
+        {{"--score-server", "scores.example.org"}, "--score-server"},
+        {{"--score-server", "http://a b"}, "--score-server"},
+        {{"--score-server"}, "--score-server"},
         {{"--mute=maybe"}, "--mute"},
         {{"--fullscreen", "--windowed"}, "--windowed"},
         {{"--smooth", "--integer-scale"}, "--smooth"},

@@ -33,7 +33,8 @@ TEST(PlayerSettingsTest, EveryChoiceGoesIntoTheFileAndReadsBack) {
     ASSERT_TRUE(readSettings(formatSettings(written), "settings.toml", read, warnings));
     EXPECT_EQ(warnings.str(), "");
     Settings expected = changedSettings();
-    expected.scale = Settings().scale;  // no menu changes the first window's scale
+    expected.scale = Settings().scale;              // no menu changes the first window's scale
+    expected.scoreServer = Settings().scoreServer;  // nor the score server
     expectSameSettings(read, expected);
 
     // The next run starts with the same options.
@@ -46,6 +47,7 @@ TEST(PlayerSettingsTest, EveryChoiceGoesIntoTheFileAndReadsBack) {
     EXPECT_EQ(options.integerScale, choices.options.integerScale);
     EXPECT_EQ(options.smooth, choices.options.smooth);
     EXPECT_EQ(options.fireWhileHeld, choices.options.fireWhileHeld);
+    EXPECT_EQ(options.sendScores, choices.options.sendScores);
     EXPECT_EQ(options.keys, choices.options.keys);
     EXPECT_EQ(options.pad, choices.options.pad);
 }

@@ -1,6 +1,7 @@
 // The way a finished game goes to the score server: kept in the outbox first, atomically and in
 // the order played; sent in that order; removed once the server has it or refused it for good,
-// kept through network errors, 429 and 5xx with growing waits; and the player's token made once.
+// kept through network errors, 429 and 5xx with growing waits; the player's token made once; and
+// the desktop's following of the player's choice.
 #include "app/online/score_sender.h"
 
 #include <arpa/inet.h>
@@ -12,14 +13,21 @@
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/config/settings.h"
 #include "app/online/http_send.h"
 #include "app/online/player_token.h"
+#include "app/online/score_sending.h"
 #include "platform/atomic_file.h"
+#include "records/replay.h"
+#include "session/contract/session_frame.h"
 #include "tests/support/image_files.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -271,3 +279,86 @@ TEST(PlayerTokenTest, MadeOnceKeptPrivateAndRemadeWhenDamaged) {
 }
 
 }  // namespace
+
+// The desktop's wiring between the frames and the sender: nothing is kept, made or sent before
+// the player turns sending on with a server set; turned on, the token is made once and the
+// games a run before left are sent; a finished game goes into the outbox and out; turned off,
+// the sender stops and a finished game is not kept.
+TEST(ScoreSendingTest, FollowsThePlayersChoiceAndKeepsFinishedGames) {
+    ScratchFolder scratch;
+    std::mutex lock;
+    std::vector<std::string> sent;
+    const auto follower = [&](bool withServer) {
+        auto sending = std::make_unique<ScoreSending>();
+        sending->send = [&](const std::string&, const std::string& name, const std::string&,
+                            const std::string& recording, const std::atomic<bool>&) {
+            const std::lock_guard<std::mutex> hold(lock);
+            sent.push_back(name + ":" + std::to_string(recording.size()));
+            return answered(201);
+        };
+        Settings settings;
+        settings.scoreServer = withServer ? "http://127.0.0.1:8570" : "";
+        sending->start(settings, scratch.path("data"));
+        return sending;
+    };
+    const auto sentCount = [&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        return sent.size();
+    };
+    Replay game;
+    game.addFrame(16.0f);
+    SessionFrame frame;
+    frame.finishedGame = &game;
+    frame.finishedGameName = "ANN";
+    const std::string token = scratch.path("data/player_token");
+    Outbox outbox(scratch.path("data/outbox"));
+
+    // Off: the game is neither kept nor sent, and no token is made.
+    std::unique_ptr<ScoreSending> sending = follower(true);
+    sending->follow(frame);
+    EXPECT_EQ(sending->sender, nullptr);
+    EXPECT_TRUE(outbox.waiting().empty());
+    EXPECT_NE(access(token.c_str(), F_OK), 0);
+
+    // On with no server set: the token is made, and nothing is kept.
+    std::unique_ptr<ScoreSending> serverless = follower(false);
+    frame.choices.options.sendScores = true;
+    serverless->follow(frame);
+    EXPECT_EQ(access(token.c_str(), F_OK), 0);
+    EXPECT_EQ(serverless->sender, nullptr);
+    EXPECT_TRUE(outbox.waiting().empty());
+    const std::string made = readBytes(token);
+
+    // On with a server: the game goes into the outbox and out to the server, under its name;
+    // the token is the one made before.
+    sending->follow(frame);
+    ASSERT_NE(sending->sender, nullptr);
+    EXPECT_EQ(sending->sender->token + "\n", made);
+    ASSERT_TRUE(waitUntil([&] { return sentCount() == 1; }));
+    EXPECT_EQ(sent[0], "ANN:" + std::to_string(game.serialise().size()));
+    ASSERT_TRUE(waitUntil([&] { return outbox.waiting().empty(); }));
+
+    // Off again: the sender stops, and a game finished now is not kept.
+    frame.choices.options.sendScores = false;
+    sending->follow(frame);
+    EXPECT_EQ(sending->sender, nullptr);
+    EXPECT_TRUE(outbox.waiting().empty());
+
+    // A game left in the outbox by a run that ended is sent when a run starts with sending on.
+    std::string error;
+    ASSERT_TRUE(outbox.add("BEN", "left over", &error)) << error;
+    sending.reset();
+    Settings on;
+    on.sendScores = true;
+    on.scoreServer = "http://127.0.0.1:8570";
+    ScoreSending next;
+    next.send = [&](const std::string&, const std::string& name, const std::string&,
+                    const std::string&, const std::atomic<bool>&) {
+        const std::lock_guard<std::mutex> hold(lock);
+        sent.push_back(name);
+        return answered(201);
+    };
+    next.start(on, scratch.path("data"));
+    ASSERT_TRUE(waitUntil([&] { return sentCount() == 2; }));
+    EXPECT_EQ(sent[1], "BEN");
+}

@@ -86,10 +86,10 @@ TEST(SessionContractTest, AFrontEndThatCanDoNothingIsShownNothingItCannotDo) {
     setup.capabilities = FrontEndCapabilities{};
     FrontEnd nothing(setup);
     const std::set<MenuItem> shown = shownItems(nothing);
-    for (MenuItem absent :
-         {MenuItem::Quit, MenuItem::FullScreen, MenuItem::WholeNumberScaling,
-          MenuItem::SmoothScaling, MenuItem::Volume, MenuItem::MusicVolume, MenuItem::PadLeft,
-          MenuItem::PadRight, MenuItem::PadFire, MenuItem::PadStart, MenuItem::PadPause}) {
+    for (MenuItem absent : {MenuItem::Quit, MenuItem::FullScreen, MenuItem::WholeNumberScaling,
+                            MenuItem::SmoothScaling, MenuItem::Volume, MenuItem::MusicVolume,
+                            MenuItem::PadLeft, MenuItem::PadRight, MenuItem::PadFire,
+                            MenuItem::PadStart, MenuItem::PadPause, MenuItem::SendScores}) {
         EXPECT_EQ(shown.count(absent), 0u) << menuLineOf(absent).label;
     }
     for (MenuItem present : {MenuItem::Start, MenuItem::Options, MenuItem::Difficulty,

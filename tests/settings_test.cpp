@@ -40,8 +40,9 @@ TEST(Settings, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
         {"filter = \"smooth\"  # soft\r\ndifficulty = 'easy'\r\n", smoothEasy},
         {"fullscreen = true\nscale = 2\ninteger_scale = true\nfilter = \"smooth\"\n"
          "difficulty = \"arcade\"\nclassic = true\nmuted = true\nvolume = 35\nmusic_volume = 20\n"
-         "fire_while_held = true\nplayer_name = \"A Z\"\n[keys]\nfire = \"Z\"\n[pad]\nfire = "
-         "\"b\"\n",
+         "fire_while_held = true\nplayer_name = \"A Z\"\nsend_scores = true\n"
+         "score_server = \"https://scores.example.org:8080/\"\n[keys]\nfire = \"Z\"\n[pad]\n"
+         "fire = \"b\"\n",
          changedSettings()},
         {"volume = 0\n", silent},
     };
@@ -82,6 +83,13 @@ TEST(Settings, RefusesABrokenFileWithTheLineAtFault) {
         {"player_name = \"ABCD\"\n", "s.toml:1: 'player_name' must be up to three"},
         {"player_name = \"abc\"\n", "s.toml:1: "},
         {"player_name = 12\n", "s.toml:1: "},
+        {"send_scores = 1\n", "s.toml:1: 'send_scores' must be true or false"},
+        {"score_server = \"ftp://scores\"\n", "s.toml:1: 'score_server' must be the score"},
+        {"score_server = \"http://\"\n", "s.toml:1: 'score_server' must be the score"},
+        {"score_server = \"http://a b\"\n", "s.toml:1: 'score_server' must be the score"},
+        {"score_server = 'http://\"x'\n", "s.toml:1: 'score_server' must be the score"},
+        {"score_server = \"https://" + std::string(maxServerAddress, 'x') + "\"\n",
+         "s.toml:1: 'score_server' must be the score"},
         {"fullscreen = true\nfulscreen = true\n", "s.toml:2: "},
         {"fullscreen = true\nfullscreen = false\n", "s.toml:2: "},
         {"[display]\nscale = 2\n", "s.toml:1: "},
@@ -204,8 +212,9 @@ TEST(Settings, UpdatingKeepsThePlayersTextAroundTheChangedValues) {
         {"values replaced in place, comments and order kept", commented, changedSettings(),
          "# mine\nvolume = 35   # quiet at night\n\n# the window\nscale=2\nfullscreen = true\n"
          "integer_scale = true\nfilter = \"smooth\"\ndifficulty = \"arcade\"\nclassic = true\n"
-         "muted = true\nmusic_volume = 20\nfire_while_held = true\nplayer_name = \"A Z\"\n\n"
-         "[keys]\nfire = \"Z\"\n\n[pad]\nfire = \"b\"\n"},
+         "muted = true\nmusic_volume = 20\nfire_while_held = true\nplayer_name = \"A Z\"\n"
+         "send_scores = true\nscore_server = \"https://scores.example.org:8080/\"\n\n[keys]\n"
+         "fire = \"Z\"\n\n[pad]\nfire = \"b\"\n"},
         {"back to the defaults: present keys rewritten, none added", commented, Settings(),
          "# mine\nvolume = 100   # quiet at night\n\n# the window\nscale=0\nfullscreen = false\n"},
         {"changes of other lengths on neighbouring lines",

@@ -82,6 +82,20 @@ void defineOptions(CLI::App& app, Options& options) {
         ->type_name("N")
         ->check(decimalIn(0, PlayerOptions::volumeLimit));
 
+    app.add_option_function<std::string>(
+           "--score-server",
+           [&options](const std::string& address) { options.scoreServer = address; },
+           "Send finished games to the score server at URL (http://... or https://), when "
+           "sending scores is on")
+        ->type_name("URL")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return isServerAddress(value) && !value.empty()
+                           ? std::string()
+                           : "needs an address starting http:// or https://, not '" + value + "'";
+            },
+            "", "address"));
+
     CLI::Option* record = app.add_option("--record", options.recordPath,
                                          "Record the game played into FILE, to replay it later")
                               ->type_name("FILE")
@@ -109,6 +123,7 @@ Settings Options::applyTo(const Settings& settings) const {
     if (muted) result.muted = *muted;
     if (volume) result.volume = *volume;
     if (musicVolume) result.musicVolume = *musicVolume;
+    if (scoreServer) result.scoreServer = *scoreServer;
     return result;
 }
 

@@ -14,15 +14,16 @@
 struct Settings;
 
 struct Options {
-    std::optional<bool> fullScreen;         // --fullscreen / --windowed
-    std::optional<int> scale;               // --scale N
-    std::optional<bool> integerScale;       // --integer-scale
-    std::optional<bool> smooth;             // --smooth
-    std::optional<std::string> difficulty;  // --difficulty NAME
-    std::optional<bool> classic;            // --classic
-    std::optional<bool> muted;              // --mute
-    std::optional<int> volume;              // --volume N
-    std::optional<int> musicVolume;         // --music-volume N
+    std::optional<bool> fullScreen;          // --fullscreen / --windowed
+    std::optional<int> scale;                // --scale N
+    std::optional<bool> integerScale;        // --integer-scale
+    std::optional<bool> smooth;              // --smooth
+    std::optional<std::string> difficulty;   // --difficulty NAME
+    std::optional<bool> classic;             // --classic
+    std::optional<bool> muted;               // --mute
+    std::optional<int> volume;               // --volume N
+    std::optional<int> musicVolume;          // --music-volume N
+    std::optional<std::string> scoreServer;  // --score-server URL
 
     // Recording and replay, for this run only.
     std::string recordPath;  // --record FILE; empty: nothing is recorded

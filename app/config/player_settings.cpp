@@ -15,6 +15,7 @@ PlayerOptions PlayerSettings::playerOptions() const {
     options.integerScale = run.integerScale;
     options.smooth = run.smooth;
     options.fireWhileHeld = run.fireWhileHeld;
+    options.sendScores = run.sendScores;
     options.keys = run.keys;
     options.pad = run.pad;
     return options;
@@ -39,6 +40,7 @@ Settings PlayerSettings::withChoices(const LastingChoices& choices,
     keepChanged(changed.integerScale, chosen.integerScale, run.integerScale);
     keepChanged(changed.smooth, chosen.smooth, run.smooth);
     keepChanged(changed.fireWhileHeld, chosen.fireWhileHeld, run.fireWhileHeld);
+    keepChanged(changed.sendScores, chosen.sendScores, run.sendScores);
     keepChanged(changed.keys, chosen.keys, run.keys);
     keepChanged(changed.pad, chosen.pad, run.pad);
     if (!choices.playerName.empty())

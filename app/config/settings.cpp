@@ -304,6 +304,9 @@ const std::vector<SettingField>& settingFields() {
         flagField("fire_while_held", &Settings::fireWhileHeld),
         textField("player_name", &Settings::playerName, ScoreTable::isName,
                   "up to three of A-Z, 0-9 and space, between quotes"),
+        flagField("send_scores", &Settings::sendScores),
+        textField("score_server", &Settings::scoreServer, isServerAddress,
+                  "the score server's address, \"http://...\" or \"https://...\"; \"\" for none"),
     };
     return fields;
 }
@@ -368,6 +371,21 @@ std::string listOfNames(const std::vector<std::string>& names, const char* quote
         list += quote + names[i] + quote;
     }
     return list;
+}
+
+bool isServerAddress(const std::string& text) {
+    if (text.empty()) return true;
+    if (text.size() > maxServerAddress) return false;
+    const bool printable = std::all_of(text.begin(), text.end(), [](char c) {
+        return c > ' ' && c < 0x7f && c != '"' && c != '\\' && c != '\'';
+    });
+    if (!printable) return false;
+    for (const char* scheme : {"http://", "https://"}) {
+        const size_t length = std::strlen(scheme);
+        if (text.compare(0, length, scheme) == 0)
+            return text.size() > length && text[length] != '/';
+    }
+    return false;
 }
 
 std::string settingsPath() {

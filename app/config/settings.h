@@ -39,11 +39,21 @@ struct Settings {
     InputBindings pad = InputBindings::padDefaults();
     // The name last entered on the score table, offered first the next time; empty: none yet.
     std::string playerName;
+    // Each finished game goes to scoreServer (http:// or https://; empty: none set), only when
+    // the player turned sending on.
+    bool sendScores = false;
+    std::string scoreServer;
 };
 
 // Bounds of the values the settings file and the command line accept.
 constexpr int maxScale = 16;
 constexpr size_t maxSettingsBytes = 16 * 1024;
+constexpr size_t maxServerAddress = 256;
+
+// Whether text is a score server's address as the settings and --score-server take it: empty
+// (none), or http:// or https:// and a host, in printable characters without spaces or quotes,
+// at most maxServerAddress of them.
+bool isServerAddress(const std::string& text);
 
 // $XDG_CONFIG_HOME/zorvane/settings.toml, or ~/.config/zorvane/settings.toml; empty when there
 // is no home folder to keep it in.

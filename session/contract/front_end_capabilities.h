@@ -10,7 +10,9 @@ struct FrontEndCapabilities {
     bool scaleWindow = false;     // whole-number and smooth scaling
     bool setVolumes = false;      // the volume and music volume lines
     bool bindPadButtons = false;  // the controls' pad lines
+    // "Send scores": it sends each finished game (SessionFrame's finishedGame) to a score server.
+    bool sendScores = false;
 
     // Everything: the desktop's, and the tests'.
-    static FrontEndCapabilities all() { return {true, true, true, true, true}; }
+    static FrontEndCapabilities all() { return {true, true, true, true, true, true}; }
 };

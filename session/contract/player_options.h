@@ -24,6 +24,8 @@ struct PlayerOptions {
     bool smooth = false;
     // Holding fire fires again as soon as the ship's bullet is gone, rather than only on release.
     bool fireWhileHeld = false;
+    // Each finished game goes to the score server: the player's opt-in, off until turned on.
+    bool sendScores = false;
     InputBindings keys = InputBindings::keyboardDefaults();
     InputBindings pad = InputBindings::padDefaults();
 };

@@ -1,10 +1,12 @@
 // SessionFrame: all a front end takes from one step of the session: the frame to show (with the
 // session drawn over it, Session::draw), the game's events for the sound (drained by the front
 // end's player), the music, whether the sound is muted and paused, whether the player asked to
-// quit or a shown recording has ended, and the choices to apply now and to keep.
+// quit or a shown recording has ended, the choices to apply now and to keep, and a game just
+// finished for the score server.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/game_event_queue.h"
 #include "render/canvas.h"
@@ -12,6 +14,8 @@
 #include "session/contract/music_cue.h"
 #include "session/run/screen_phase.h"
 #include "session/session_mode.h"
+
+class Replay;
 
 struct SessionFrame {
     const Canvas* screen = nullptr;    // the game's, or the demonstration's while it plays
@@ -32,4 +36,10 @@ struct SessionFrame {
     // keys and F11 are kept at the end, with everything else.
     LastingChoices choices;
     bool keep = false;
+    // A game played to its end while sending scores was on, on the step after it was named (at
+    // once where the score table asks no name): its own recording, the game alone from the game's
+    // first state, and the name it goes under. Null on every other step; not owned, and good
+    // until the next step.
+    const Replay* finishedGame = nullptr;
+    std::string finishedGameName;
 };

@@ -12,8 +12,10 @@ class Replay;
 
 struct SessionSetup {
     Difficulty difficulty = defaultDifficulty;  // the title's first choice
-    bool record = false;                        // the games played go into a recording
-    const Replay* shown = nullptr;              // not owned; a recorded game shown in place of play
+    // The games played go into one recording of the run; each game's own, for a score server,
+    // is then not kept (see Session::beginGameRecording).
+    bool record = false;
+    const Replay* shown = nullptr;  // not owned; a recorded game shown in place of play
     bool muted = false;
     int64_t counterFrequency = 1;  // ticks a second of the counter step() is given
     FrontEndCapabilities capabilities;

@@ -79,6 +79,8 @@ constexpr MenuLine lines[] = {
     setting(I::SmoothScaling, "smooth scaling", Kind::Toggle, MenuSetting::SmoothScaling,
             MenuNeed::ScaleWindow),
     setting(I::FireWhileHeld, "fire while held", Kind::Toggle, MenuSetting::FireWhileHeld),
+    setting(I::SendScores, "send scores", Kind::Toggle, MenuSetting::SendScores,
+            MenuNeed::SendScores),
     submenu(I::Controls, S::Options, "controls", S::Controls),
     back(S::Options),
 
@@ -146,6 +148,8 @@ bool MenuModel::shows(const MenuLine& line) const {
             return capabilities.setVolumes;
         case MenuNeed::BindPadButtons:
             return capabilities.bindPadButtons;
+        case MenuNeed::SendScores:
+            return capabilities.sendScores;
     }
     return false;
 }

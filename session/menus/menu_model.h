@@ -39,6 +39,7 @@ enum class MenuItem {
     WholeNumberScaling,
     SmoothScaling,
     FireWhileHeld,
+    SendScores,
     Controls,
     KeyLeft,
     KeyRight,
@@ -78,10 +79,19 @@ enum class MenuSetting {
     WholeNumberScaling,
     SmoothScaling,
     FireWhileHeld,
+    SendScores,
 };
 
 // The front end's ability a line needs to be shown.
-enum class MenuNeed { Nothing, QuitProgram, FullScreen, ScaleWindow, SetVolumes, BindPadButtons };
+enum class MenuNeed {
+    Nothing,
+    QuitProgram,
+    FullScreen,
+    ScaleWindow,
+    SetVolumes,
+    BindPadButtons,
+    SendScores,
+};
 
 // One line of one menu.
 struct MenuLine {

@@ -130,6 +130,9 @@ void MenuOverlay::describe(const MenuLine& line, char* text, size_t capacity) co
         case MenuSetting::FireWhileHeld:
             std::snprintf(text, capacity, "%s: %s", line.label, onOff(options->fireWhileHeld));
             return;
+        case MenuSetting::SendScores:
+            std::snprintf(text, capacity, "%s: %s", line.label, onOff(options->sendScores));
+            return;
     }
 }
 

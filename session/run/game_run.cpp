@@ -8,6 +8,7 @@
 GameRun::GameRun(Game* game, Replay* recording)
     : game(game),
       recording(recording),
+      gameRecording(nullptr),
       shown(ScreenPhase::Title),
       gameJustEnded(false),
       playFrames(0),
@@ -25,12 +26,20 @@ void GameRun::tick(float deltaMs) {
     if (recording != nullptr && !recording->addFrame(deltaMs)) {
         stopRecording("it has reached the longest recording the format holds");
     }
+    if (gameRecording != nullptr && !gameRecording->addFrame(deltaMs)) gameRecording = nullptr;
     game->tick(deltaMs);
     ++frames;
-    if (recording != nullptr && frames % Replay::checksumInterval == 0) {
+    // Each recording's checksums follow its own frames: the game's began after the run's.
+    const bool runDue =
+        recording != nullptr && recording->frames.size() % Replay::checksumInterval == 0;
+    const bool gameDue =
+        gameRecording != nullptr && gameRecording->frames.size() % Replay::checksumInterval == 0;
+    if (runDue || gameDue) {
         const Canvas& screen = *game->screen;
-        recording->checksums.push_back(
-            screenChecksum(screen.pixels, screen.width, screen.height, screen.pitch));
+        const uint64_t checksum =
+            screenChecksum(screen.pixels, screen.width, screen.height, screen.pitch);
+        if (runDue) recording->checksums.push_back(checksum);
+        if (gameDue) gameRecording->checksums.push_back(checksum);
     }
 }
 
@@ -46,12 +55,18 @@ void GameRun::keyUp(int32_t scancode) {
 
 void GameRun::backToTitle() {
     if (recording != nullptr) stopRecording("the game went back to the title");
+    // A game left unfinished is no score.
+    gameRecording = nullptr;
     game->shutdown();
     game->started = false;
     game->init();
 }
 
 void GameRun::record(bool pressed, int32_t scancode) {
+    // A game's recording past the format's limits could not be played again: it is left off.
+    if (gameRecording != nullptr && !gameRecording->addKeyEvent(pressed, scancode)) {
+        gameRecording = nullptr;
+    }
     if (recording == nullptr || recording->addKeyEvent(pressed, scancode)) return;
     // A replay must hold every event the game saw, or it would play another game: the recording
     // ends with the last whole frame.

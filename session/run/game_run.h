@@ -15,8 +15,11 @@ class GameRun {
 public:
     static constexpr int64_t framesPerSecond = 60;
 
-    Game* game;             // not owned; its screen is set
-    Replay* recording;      // not owned; null when nothing is recorded
+    Game* game;         // not owned; its screen is set
+    Replay* recording;  // not owned; null when nothing is recorded
+    // Not owned; the game under way's own recording (one game, from the game's first state) for a
+    // score server, beside the run's; null when none is kept. Left off at the format's limits.
+    Replay* gameRecording;
     ScreenPhase shown;      // the screen the last tick drew
     bool gameJustEnded;     // the last tick drew the first frame of a "Game Over" screen
     int64_t playFrames;     // play frames drawn in the current (or just ended) game

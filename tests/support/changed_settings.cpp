@@ -17,6 +17,8 @@ Settings changedSettings() {
     settings.keys.bind(InputAction::Fire, changedFireKey);
     settings.pad.bind(InputAction::Fire, changedFireButton);
     settings.playerName = "A Z";
+    settings.sendScores = true;
+    settings.scoreServer = "https://scores.example.org:8080/";
     return settings;
 }
 
@@ -38,4 +40,6 @@ void expectSameSettings(const Settings& actual, const Settings& expected) {
             << "button for " << inputActionName(action);
     }
     EXPECT_EQ(actual.playerName, expected.playerName);
+    EXPECT_EQ(actual.sendScores, expected.sendScores);
+    EXPECT_EQ(actual.scoreServer, expected.scoreServer);
 }
