@@ -39,7 +39,7 @@ play_and_name() {
     timeout 10 xdotool key --window "$window" Return || fail "xdotool could not press Return"
     for _ in $(seq 120); do
         sleep 2
-        timeout 20 import -window "$window" -crop 800x24+0+458 "png:$scratch/help.png" \
+        timeout 20 import -window "$window" -crop 800x36+0+564 "png:$scratch/help.png" \
             2>/dev/null || continue
         if timeout 20 convert "$scratch/help.png" -depth 8 txt:- | grep -q '#FFE040'; then
             timeout 10 xdotool type --window "$window" --delay 100 "$name"
@@ -88,10 +88,10 @@ moving() {
     ! cmp -s "$scratch/before.rgb" "$scratch/after.rgb"
 }
 
+# Escape is released on the X server once the game is gone (quit_with_escape): released on a
+# window already closed, it would stay held and quit the next game on its title.
 quit_game() {
-    timeout 10 xdotool key --window "$window" Escape ||
-        fail "xdotool could not press Escape; stderr: $(cat "$scratch/stderr")"
-    wait_for_exit 20
+    quit_with_escape 20
     [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 }
 
