@@ -8,6 +8,7 @@
 #include "audio/sound_effect.h"
 #include "game/game_event.h"
 #include "session/contract/player_options.h"
+#include "session/contract/sound_of_event.h"
 
 // The page's side (page.js): Module.zorvaneAudio, present once the player's first key or click
 // started Web Audio.
@@ -22,19 +23,6 @@ EM_JS(void, pageAudioCountEffect, (), {
 EM_JS(void, pageAudioMute, (bool mute), { Module.zorvaneAudio.mute(mute); });
 EM_JS(void, pageAudioPause, (bool pause), { Module.zorvaneAudio.pause(pause); });
 
-namespace {
-
-// The effect each event sounds, in the order of GameEvent, as on the desktop.
-constexpr SoundEffect effectOfEvent[] = {
-    SoundEffect::PlayerShot, SoundEffect::AlienHit,  SoundEffect::AlienDive, SoundEffect::AlienShot,
-    SoundEffect::ShipHit,    SoundEffect::GameStart, SoundEffect::GameOver,
-};
-static_assert(sizeof effectOfEvent / sizeof effectOfEvent[0] ==
-                  static_cast<size_t>(GameEvent::GameOver) + 1,
-              "one effect per event");
-
-}  // namespace
-
 BrowserSound::BrowserSound()
     : ready(false),
       sampleRate(0),
@@ -47,22 +35,22 @@ BrowserSound::BrowserSound()
       musicLevels{},
       musicBuffer{} {}
 
-void BrowserSound::start() {
+bool BrowserSound::start() {
     sampleRate = pageAudioRate();
-    if (sampleRate <= 0) return;
+    if (sampleRate <= 0) return false;
     mix.start(sampleRate);
     mix.effectsVolume = effectsVolume;
     mix.musicVolume = musicVolume;
     ready = true;
     pageAudioMute(muted);
     pageAudioPause(paused);
-    // The cue playing now starts from its beginning.
-    cue.serial = static_cast<uint16_t>(cue.serial + 1);
+    return true;
 }
 
 void BrowserSound::playFrame(bool mute, bool pause, GameEventQueue& events,
                              const MusicCue& musicCue) {
-    if (!ready) start();
+    // The cue playing when the page's audio starts plays from its beginning.
+    const bool started = !ready && start();
     if (ready && mute != muted) {
         pageAudioMute(mute);
         // As on the desktop: muting stops what plays, and nothing starts while muted.
@@ -72,18 +60,16 @@ void BrowserSound::playFrame(bool mute, bool pause, GameEventQueue& events,
     muted = mute;
     paused = pause;
     if (ready) {
-        // One copy of an effect a frame: the same event twice in a tick is heard once. None
+        // Every event's effect, as on the desktop (the mix keeps at most two copies of one); none
         // while muted.
-        bool played[soundEffectCount] = {};
         for (GameEvent event : events) {
-            const int effect = static_cast<int>(effectOfEvent[static_cast<int>(event)]);
-            if (!played[effect] && !mute) {
-                mix.play(static_cast<SoundEffect>(effect));
+            const std::optional<SoundEffect> effect = soundOfEvent(event);
+            if (effect && !mute) {
+                mix.play(*effect);
                 pageAudioCountEffect();
             }
-            played[effect] = true;
         }
-        if (musicCue.serial != cue.serial) {
+        if (started || musicCue.serial != cue.serial) {
             if (musicCue.playing) {
                 music.start(songSheet(musicCue.song), sampleRate, musicCue.tempo);
             } else {
@@ -116,6 +102,9 @@ const float* BrowserSound::musicFill(int32_t count) {
         music.render(musicLevels + done, run);
         done += run;
     }
+    // Muted, the music goes on silently, as on the desktop: the master stage then hears the same
+    // silence and comes out of it as the desktop's does.
+    if (muted) std::fill_n(musicLevels, count, 0.0f);
     mix.mix(musicLevels, musicBuffer, count);
     return musicBuffer;
 }

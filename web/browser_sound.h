@@ -46,5 +46,6 @@ public:
     void setVolumes(int32_t effects, int32_t music);
 
 private:
-    void start();
+    // Starts the mix once the page's audio runs; false until then.
+    bool start();
 };

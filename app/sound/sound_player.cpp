@@ -17,6 +17,7 @@
 #include "game/game_event_queue.h"
 #include "platform/clock.h"
 #include "platform/quiet_standard_error.h"
+#include "session/contract/sound_of_event.h"
 
 namespace {
 
@@ -25,17 +26,6 @@ constexpr int wantedRate = 48000;
 constexpr int wantedChannels = 2;
 // About 11 ms at 48 kHz: a shot is heard within a frame or two of the key.
 constexpr int mixBufferFrames = 512;
-
-// The effect each event sounds, in the order of GameEvent; a wave's comings and goings have the
-// music's fanfare and no effect.
-constexpr std::optional<SoundEffect> effectOfEvent[] = {
-    SoundEffect::PlayerShot, SoundEffect::AlienHit, SoundEffect::AlienDive,
-    SoundEffect::AlienShot,  SoundEffect::ShipHit,  SoundEffect::GameStart,
-    SoundEffect::GameOver,   std::nullopt,          std::nullopt,
-    SoundEffect::ExtraLife,
-};
-static_assert(std::size(effectOfEvent) == static_cast<size_t>(GameEvent::ExtraLife) + 1,
-              "one entry per event");
 
 // Opens the device, with the sound libraries' own diagnostics kept quiet, and has the mixer count
 // what it mixes into `counted` when given. Without a device to play on, says so in one line on
@@ -165,8 +155,7 @@ bool SoundPlayer::start(int32_t startVolume, bool startMuted) {
 void SoundPlayer::playEvents(GameEventQueue& events) {
     if (playing && !muted) {
         for (GameEvent event : events) {
-            const std::optional<SoundEffect>& effect = effectOfEvent[static_cast<int>(event)];
-            if (effect) play(*effect);
+            if (const std::optional<SoundEffect> effect = soundOfEvent(event)) play(*effect);
         }
     }
     events.clear();
