@@ -360,7 +360,7 @@ async function main() {
       Object.keys(bad).length + '), and the page starts with the defaults (' +
       JSON.stringify(fallen) + ')');
     // A pad moves in the menus by its own meaning: the D-pad down and A open the options, down
-    // and left turn the effects' volume down a step, B goes back out.
+    // past the classic game's line and left turn the effects' volume down a step, B goes back out.
     const padButton = { a: 0, b: 1, down: 13, left: 14 };
     const padPress = async (button) => {
       for (const pressed of [true, false]) {
@@ -372,7 +372,9 @@ async function main() {
         await waitFrames(3);
       }
     };
-    for (const button of ['down', 'a', 'down', 'left']) await padPress(padButton[button]);
+    for (const button of ['down', 'a', 'down', 'down', 'left']) {
+      await padPress(padButton[button]);
+    }
     await screenshot('options-by-pad');
     const byPad = { ...(await scaling()), mode: (await status()).mode };
     for (const button of ['b', 'b']) await padPress(padButton[button]);
