@@ -95,11 +95,21 @@ Settings otherValues(const Settings& settings) {
                 field.setName(other, field.names[next]);
                 break;
             }
-            case SettingField::Kind::Text:
-                // Every text field takes the empty text; the other value is one it also takes.
-                other.*field.text = (settings.*field.text).empty() ? "AB1" : "";
-                if (!field.accepts(other.*field.text)) fail("a text field refuses AB1", field.key);
+            case SettingField::Kind::Text: {
+                // Every text field takes the empty text; the other value is the first of these
+                // it also takes (a name, an address).
+                other.*field.text = "";
+                if ((settings.*field.text).empty()) {
+                    for (const char* value : {"AB1", "http://ab1.example"}) {
+                        if (field.accepts(value)) {
+                            other.*field.text = value;
+                            break;
+                        }
+                    }
+                    if ((other.*field.text).empty()) fail("a text field takes none", field.key);
+                }
                 break;
+            }
         }
     }
     // Fire gets another key and another button (the one bound to it gets fire's, in exchange).
