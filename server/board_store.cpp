@@ -221,6 +221,18 @@ bool BoardStore::aroundMe(const std::string& board, const std::string& tokenHash
     return true;
 }
 
+bool BoardStore::count(const std::string& board, int64_t* entries) {
+    std::lock_guard<std::mutex> held(lock);
+    std::vector<Row> rows;
+    if (!database->run("SELECT COUNT(*) FROM entries WHERE board = ?", {Value::of(board)},
+                       &rows) ||
+        rows.size() != 1) {
+        return fail();
+    }
+    *entries = rows[0][0].asInteger();
+    return true;
+}
+
 bool BoardStore::recording(int64_t id, std::string* bytes, bool* found) {
     std::lock_guard<std::mutex> held(lock);
     std::vector<Row> rows;

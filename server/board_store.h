@@ -54,6 +54,8 @@ public:
     bool aroundMe(const std::string& board, const std::string& tokenHash,
                   std::vector<BoardEntry>* entries, size_t* mine, bool* found);
     bool recording(int64_t id, std::string* bytes, bool* found);
+    // The entries on the board.
+    bool count(const std::string& board, int64_t* entries);
     // Counts a submission against each key's limits at time now. When a key is past one, counts
     // nothing and sets retryAfter to the seconds until it may submit again (0 when admitted).
     // False only when the store failed.

@@ -251,12 +251,14 @@ ApiResponse ScoreService::boardPage(const std::string& board, const ApiRequest& 
         }
     }
     std::vector<BoardEntry> entries;
-    if (!store->page(board, limit, request.after.empty() ? nullptr : &cursor, &entries)) {
+    int64_t count = 0;
+    if (!store->page(board, limit, request.after.empty() ? nullptr : &cursor, &entries) ||
+        !store->count(board, &count)) {
         return storeFailed();
     }
     json list = json::array();
     for (const BoardEntry& entry : entries) list.push_back(entryJson(entry));
-    json body{{"board", board}, {"entries", list}, {"next", nullptr}};
+    json body{{"board", board}, {"entries", list}, {"next", nullptr}, {"count", count}};
     if (static_cast<int64_t>(entries.size()) == limit) {
         body["next"] = BoardStore::Cursor{entries.back().score, entries.back().id}.text();
     }
@@ -276,11 +278,15 @@ ApiResponse ScoreService::aroundMe(const std::string& board, const ApiRequest& r
     std::vector<BoardEntry> entries;
     size_t mine = 0;
     bool found = false;
-    if (!store->aroundMe(board, sha256Hex(token), &entries, &mine, &found)) return storeFailed();
+    int64_t count = 0;
+    if (!store->aroundMe(board, sha256Hex(token), &entries, &mine, &found) ||
+        !store->count(board, &count)) {
+        return storeFailed();
+    }
     if (!found) return problem(404, "no game of this token on the board");
     json list = json::array();
     for (const BoardEntry& entry : entries) list.push_back(entryJson(entry));
-    return answer(200, json{{"board", board}, {"entries", list}, {"mine", mine}});
+    return answer(200, json{{"board", board}, {"entries", list}, {"mine", mine}, {"count", count}});
 }
 
 ApiResponse ScoreService::replay(const std::string& id) {

@@ -788,3 +788,12 @@ void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitc
     if (now == SessionMode::Paused) pauseOverlay.draw(pixels, width, height, pitch);
     menuOverlay.draw(pixels, width, height, pitch);
 }
+
+void Session::showBoard(const WorldBoard& board) {
+    (void)board;
+}
+
+void Session::showWorldRank(const std::string& board, const WorldEntry& entry) {
+    (void)board;
+    (void)entry;
+}

@@ -29,6 +29,7 @@
 #include "session/contract/player_options.h"
 #include "session/contract/session_frame.h"
 #include "session/contract/session_setup.h"
+#include "session/contract/world_board.h"
 #include "session/difficulty.h"
 #include "session/input/input_action.h"
 #include "session/menus/difficulty_choice.h"
@@ -88,6 +89,14 @@ public:
     // The last step's output (before the first step: the first frame, black).
     const SessionFrame& frame() const { return frame_; }
     SessionMode mode() const;
+
+    // A board the front end fetched for the world scores screen (see SessionFrame's boardsWanted);
+    // one the screen no longer waits for is ignored.
+    void showBoard(const WorldBoard& board);
+    // The score server's answer for a game handed out (SessionFrame's finishedGame): the entry it
+    // made, with its board, rank and score. Its "Game Over" screen shows the world rank while it
+    // still shows that game; an answer for an older game changes nothing.
+    void showWorldRank(const std::string& board, const WorldEntry& entry);
 
     // Draws the overlays of the mode over the finished frame: the title, its menu and its
     // difficulty line, the heads-up display and the wave's banner during play, the scores, the

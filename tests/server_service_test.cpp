@@ -108,6 +108,7 @@ TEST_F(ServiceTest, AGameIsRankedOnceWithTheScoreTheServerMeasured) {
     EXPECT_EQ(board["entries"][0]["id"], entry["id"]);
     EXPECT_EQ(board["entries"][0]["date"], "2026-12-13");
     EXPECT_TRUE(board["next"].is_null());
+    EXPECT_EQ(board["count"], 1);
 
     const ApiResponse recording = get("/api/v1/games/" + entry["id"].dump() + "/replay");
     ASSERT_EQ(recording.status, 200);
@@ -117,6 +118,7 @@ TEST_F(ServiceTest, AGameIsRankedOnceWithTheScoreTheServerMeasured) {
     const ApiResponse around = get("/api/v1/boards/normal/around-me", "", "", tokenA);
     ASSERT_EQ(around.status, 200) << around.body;
     EXPECT_EQ(json::parse(around.body)["mine"], 0);
+    EXPECT_EQ(json::parse(around.body)["count"], 1);
     EXPECT_EQ(get("/api/v1/boards/normal/around-me", "", "", tokenB).status, 404);
 }
 

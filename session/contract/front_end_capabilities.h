@@ -12,7 +12,10 @@ struct FrontEndCapabilities {
     bool bindPadButtons = false;  // the controls' pad lines
     // "Send scores": it sends each finished game (SessionFrame's finishedGame) to a score server.
     bool sendScores = false;
+    // "World scores": it fetches the boards the session asks for (SessionFrame's boardsWanted) and
+    // hands them back (Session::showBoard), "no server set" included.
+    bool worldScores = false;
 
     // Everything: the desktop's, and the tests'.
-    static FrontEndCapabilities all() { return {true, true, true, true, true, true}; }
+    static FrontEndCapabilities all() { return {true, true, true, true, true, true, true}; }
 };

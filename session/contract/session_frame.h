@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/game_event_queue.h"
 #include "render/canvas.h"
@@ -42,4 +43,8 @@ struct SessionFrame {
     // until the next step.
     const Replay* finishedGame = nullptr;
     std::string finishedGameName;
+    // The server's boards the world scores screen asks for, on the step it opens (empty on every
+    // other): the front end fetches each in the background and hands it back with
+    // Session::showBoard; until then the screen says it is loading.
+    std::vector<std::string> boardsWanted;
 };
