@@ -12,6 +12,7 @@ DesktopFrameLoop::DesktopFrameLoop(Session& session, Display& display, PlayerSet
       settings(settings),
       showingRecording(showingRecording),
       sending(settings.run),
+      worldScores(settings.run),
       follower(session.frame().choices.options),
       keys{session, display},
       pacer(counterFrequency(), display.presentWaitsForDisplay()) {
@@ -33,8 +34,17 @@ void DesktopFrameLoop::run() {
         follower.follow(frame->choices.options, display, sound, session);
         if (frame->keep) settings.keep(frame->choices, std::cerr);
         sending.follow(*frame);
+        worldScores.follow(*frame);
         sound.playFrame(frame->muted, frame->paused, *frame->events, frame->music);
+        handBackServerAnswers();
         if (closed || frame->quit || frame->finished) return;
         sleepUntilCount(pacer.nextFrameStart(counterNow()));
+    }
+}
+
+void DesktopFrameLoop::handBackServerAnswers() {
+    for (const WorldBoard& board : worldScores.takeBoards()) session.showBoard(board);
+    for (const WorldRank& rank : sending.takeWorldRanks()) {
+        session.showWorldRank(rank.board, rank.entry);
     }
 }

@@ -1,7 +1,7 @@
 // DesktopFrameLoop: the desktop's every frame once the window is open and the session has its
 // data: presents the session's frame, reads the input, steps the session and does what its frame
 // says (the options to the window and the sound, the choices kept, a finished game to the score
-// server, the sound), at no more than 60 frames a second.
+// server, the world boards to fetch, the sound), at no more than 60 frames a second.
 #pragma once
 
 #include "app/config/player_settings.h"
@@ -10,6 +10,7 @@
 #include "app/input/desktop_keys.h"
 #include "app/input/gamepad_router.h"
 #include "app/online/score_sending.h"
+#include "app/online/world_scores.h"
 #include "app/option_follower.h"
 #include "app/sound/sound_player.h"
 #include "session/session.h"
@@ -29,6 +30,10 @@ public:
     void run();
 
 private:
+    // Gives the session what came from the score server since the last frame: the boards
+    // fetched, and the world ranks of the games sent.
+    void handBackServerAnswers();
+
     Session& session;
     Display& display;
     PlayerSettings& settings;
@@ -36,6 +41,7 @@ private:
     SoundPlayer sound;
     GamepadRouter gamepads;
     ScoreSending sending;
+    WorldScores worldScores;
     OptionFollower follower;
     DesktopKeys keys;
     FramePacer pacer;

@@ -4,10 +4,7 @@
 // the desktop's following of the player's choice.
 #include "app/online/score_sender.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +24,7 @@
 #include "records/replay.h"
 #include "session/contract/session_frame.h"
 #include "tests/support/image_files.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -174,55 +172,14 @@ TEST(ScoreSenderTest, ItsThreadSendsAndStopsWithoutWaitingForTheServer) {
     EXPECT_EQ(outbox.waiting().size(), 1u) << "kept for the next start";
 }
 
-// A server on the loopback that reads one request and answers it with the given bytes, or not at
-// all when they are empty.
-class LoopbackServer {
-public:
-    int listener = -1;
-    int port = 0;
-    std::string request;
-    std::thread thread;
-    std::atomic<bool> done{false};
-
-    explicit LoopbackServer(const std::string& reply) {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(listen(listener, 1), 0);
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-        thread = std::thread([this, reply] {
-            const int client = accept(listener, nullptr, nullptr);
-            char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos ||
-                   request.find("RECORDING") == std::string::npos) {
-                const ssize_t got = recv(client, buffer, sizeof buffer, 0);
-                if (got <= 0) break;
-                request.append(buffer, static_cast<size_t>(got));
-            }
-            if (!reply.empty()) send(client, reply.data(), reply.size(), 0);
-            while (!done.load()) OsThread::sleep(5);
-            close(client);
-        });
-    }
-    ~LoopbackServer() {
-        done.store(true);
-        thread.join();
-        close(listener);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/api/v1/games"; }
-};
-
 TEST(HttpSendTest, PostsTheGameAndReadsTheAnswer) {
     startHttp();
     LoopbackServer server(
-        "HTTP/1.1 429 Too Many Requests\r\nRetry-After: 7\r\nContent-Length: 2\r\n\r\n{}");
+        "HTTP/1.1 429 Too Many Requests\r\nRetry-After: 7\r\nContent-Length: 2\r\n\r\n{}",
+        "RECORDING");
     std::atomic<bool> cancel{false};
-    const SendAnswer answer =
-        sendGameOverHttp(server.url(), "A Z", std::string(32, 'b'), "RECORDING", cancel);
+    const SendAnswer answer = sendGameOverHttp(server.url("/api/v1/games"), "A Z",
+                                               std::string(32, 'b'), "RECORDING", cancel);
     EXPECT_EQ(answer.status, 429) << answer.error;
     EXPECT_EQ(answer.retryAfterMs, 7000);
     EXPECT_EQ(answer.body, "{}");
@@ -235,14 +192,14 @@ TEST(HttpSendTest, PostsTheGameAndReadsTheAnswer) {
 // A server that takes the game and never answers holds the sender only until it is told to stop.
 TEST(HttpSendTest, AServerThatNeverAnswersIsGivenUpOnCancel) {
     startHttp();
-    LoopbackServer server("");
+    LoopbackServer server("", "RECORDING");
     std::atomic<bool> cancel{false};
     std::thread canceller([&cancel] {
         OsThread::sleep(300);
         cancel.store(true);
     });
-    const SendAnswer answer =
-        sendGameOverHttp(server.url(), "ANN", std::string(32, 'b'), "RECORDING", cancel);
+    const SendAnswer answer = sendGameOverHttp(server.url("/api/v1/games"), "ANN",
+                                               std::string(32, 'b'), "RECORDING", cancel);
     canceller.join();
     EXPECT_EQ(answer.status, 0);
     EXPECT_FALSE(answer.error.empty());

@@ -6,11 +6,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace {
 
 constexpr long connectTimeoutMs = 10 * 1000;
 constexpr long wholeTimeoutMs = 60 * 1000;
+// A board is fetched while the player looks at the screen that waits for it.
+constexpr long fetchConnectTimeoutMs = 3 * 1000;
+constexpr long fetchWholeTimeoutMs = 5 * 1000;
+// How often a fetch looks at its cancel flag while the server is silent.
+constexpr int cancelCheckMs = 20;
 // The server's answer is a short JSON entry or reason; anything longer is cut here.
 constexpr size_t maxAnswerBytes = 64 * 1024;
 
@@ -34,6 +41,24 @@ size_t readRetryAfter(char* data, size_t size, size_t count, void* into) {
     return bytes;
 }
 
+// The body of a fetch, up to its bound; past it the transfer ends (a write of 0 bytes).
+struct BoundedBody {
+    std::string* body;
+    size_t maxBytes;
+    bool overflowed = false;
+};
+
+size_t keepBoundedBody(char* data, size_t size, size_t count, void* into) {
+    BoundedBody& bounded = *static_cast<BoundedBody*>(into);
+    const size_t bytes = size * count;
+    if (bytes > bounded.maxBytes - bounded.body->size()) {
+        bounded.overflowed = true;
+        return 0;
+    }
+    bounded.body->append(data, bytes);
+    return bytes;
+}
+
 int stopWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
 }
@@ -41,7 +66,9 @@ int stopWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off
 }  // namespace
 
 void startHttp() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // The sending of scores and the world boards both start it; libcurl must be set up once.
+    static std::once_flag started;
+    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 SendAnswer sendGameOverHttp(const std::string& url, const std::string& name,
@@ -82,6 +109,67 @@ SendAnswer sendGameOverHttp(const std::string& url, const std::string& name,
     const CURLcode result = curl_easy_perform(handle);
     if (result != CURLE_OK) {
         answer.error = curl_easy_strerror(result);
+        answer.body.clear();
+        return answer;
+    }
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    answer.status = static_cast<int>(status);
+    return answer;
+}
+
+SendAnswer getHttp(const std::string& url, const std::string& token, size_t maxBytes,
+                   const std::atomic<bool>& cancel) {
+    SendAnswer answer;
+    const std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    const std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(),
+                                                              curl_multi_cleanup);
+    if (curl == nullptr || multi == nullptr) {
+        answer.error = "libcurl could not start";
+        return answer;
+    }
+    curl_slist* headers = nullptr;
+    if (!token.empty()) headers = curl_slist_append(headers, ("X-Player-Token: " + token).c_str());
+    const std::unique_ptr<curl_slist, void (*)(curl_slist*)> keptHeaders(headers,
+                                                                         curl_slist_free_all);
+    BoundedBody body{&answer.body, maxBytes};
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, fetchConnectTimeoutMs);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, fetchWholeTimeoutMs);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keepBoundedBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    // The multi interface, polled in short slices, so that a cancel is seen at once: an easy
+    // transfer looks at it only about once a second while the server is silent.
+    curl_multi_add_handle(multi.get(), handle);
+    int running = 1;
+    while (running > 0) {
+        if (cancel.load()) {
+            answer.error = "given up";
+            break;
+        }
+        const CURLMcode code = curl_multi_perform(multi.get(), &running);
+        if (code != CURLM_OK) {
+            answer.error = curl_multi_strerror(code);
+            break;
+        }
+        if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, cancelCheckMs, nullptr);
+    }
+    CURLcode result = CURLE_OK;
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), handle);
+    if (running > 0 || result != CURLE_OK) {
+        if (body.overflowed) {
+            answer.error = "an answer longer than " + std::to_string(maxBytes) + " bytes";
+        } else if (answer.error.empty()) {
+            answer.error = curl_easy_strerror(result);
+        }
         answer.body.clear();
         return answer;
     }

@@ -19,6 +19,18 @@ bool isPlayerToken(const std::string& text) {
     return true;
 }
 
+bool readPlayerToken(const std::string& path, std::string* token) {
+    std::string text;
+    std::string error;
+    if (readFileBounded(path, playerTokenDigits + 1, &text, &error) != BoundedRead::Read) {
+        return false;
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!isPlayerToken(text)) return false;
+    *token = text;
+    return true;
+}
+
 bool loadOrMakePlayerToken(const std::string& path, std::string* token, std::string* warning,
                            std::string* error) {
     std::string text;

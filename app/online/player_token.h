@@ -6,9 +6,15 @@
 #include <string>
 
 constexpr size_t playerTokenDigits = 32;
+// Its file in the data folder.
+constexpr char playerTokenFile[] = "player_token";
 
 // Whether text is a token: exactly 32 lower-case hexadecimal digits.
 bool isPlayerToken(const std::string& text);
+
+// The token kept at path, when there is one; never makes one (the world scores screen of a player
+// who never sent a game). A missing or damaged file is no token.
+bool readPlayerToken(const std::string& path, std::string* token);
 
 // The token kept at path, made (from the system's random source) and written atomically when
 // there is none. A file that holds no token is named in warning and replaced. Returns false

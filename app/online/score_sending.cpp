@@ -1,6 +1,7 @@
 #include "app/online/score_sending.h"
 
 #include "app/config/settings.h"
+#include "app/online/board_answers.h"
 #include "app/online/http_send.h"
 #include "app/online/player_token.h"
 #include "platform/console.h"
@@ -27,7 +28,7 @@ void ScoreSending::turnOn() {
     std::string token;
     std::string warning;
     std::string error;
-    if (!loadOrMakePlayerToken(dataFolder + "/player_token", &token, &warning, &error)) {
+    if (!loadOrMakePlayerToken(dataFolder + "/" + playerTokenFile, &token, &warning, &error)) {
         printWarning("%s; no score is sent", error.c_str());
         return;
     }
@@ -59,6 +60,16 @@ void ScoreSending::follow(const SessionFrame& frame) {
         return;
     }
     sender->wake();
+}
+
+std::vector<WorldRank> ScoreSending::takeWorldRanks() {
+    std::vector<WorldRank> ranks;
+    if (sender == nullptr) return ranks;
+    for (const SentGame& sent : sender->takeAnswers()) {
+        WorldRank rank;
+        if (readRankedEntry(sent.answer, &rank.board, &rank.entry)) ranks.push_back(rank);
+    }
+    return ranks;
 }
 
 void ScoreSending::stop() {

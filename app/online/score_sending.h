@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/online/score_sender.h"
+#include "app/online/world_rank.h"
 
 struct Settings;
 struct SessionFrame;
@@ -34,6 +36,9 @@ public:
     void start(const Settings& run, const std::string& folder);
     // Follows one frame: sending turned on or off, and a finished game put in the outbox.
     void follow(const SessionFrame& frame);
+    // The entries the server made for the games sent since the last call (an answer of 200 or
+    // 201 with a sound entry), for the "Game Over" screen's world rank.
+    std::vector<WorldRank> takeWorldRanks();
     // Ends the sender, giving up a send under way; the outbox keeps what was not sent.
     void stop();
 

@@ -1,4 +1,4 @@
-// SendAnswer: what came back from the score server for one game sent.
+// SendAnswer: what came back from the score server for one game sent, or one board fetched.
 #pragma once
 
 #include <cstdint>
