@@ -183,7 +183,7 @@ TEST(HttpSendTest, PostsTheGameAndReadsTheAnswer) {
     EXPECT_EQ(answer.status, 429) << answer.error;
     EXPECT_EQ(answer.retryAfterMs, 7000);
     EXPECT_EQ(answer.body, "{}");
-    server.done.store(true);
+    server.finish();
     EXPECT_EQ(server.request.rfind("POST /api/v1/games HTTP/1.1\r\n", 0), 0u) << server.request;
     EXPECT_NE(server.request.find("X-Player-Name: A Z\r\n"), std::string::npos);
     EXPECT_NE(server.request.find("X-Player-Token: " + std::string(32, 'b')), std::string::npos);

@@ -462,7 +462,7 @@ TEST(HttpGetTest, ReadsTheAnswerWithinItsBounds) {
                                        maxBoardAnswerBytes, cancel);
         EXPECT_EQ(got.status, 404) << got.error;
         EXPECT_EQ(got.body, "{}");
-        loopback.done.store(true);
+        loopback.finish();
         EXPECT_EQ(loopback.request.rfind("GET /api/v1/boards/normal/around-me HTTP/1.1\r\n", 0), 0u)
             << loopback.request;
         EXPECT_NE(loopback.request.find("X-Player-Token: " + std::string(token) + "\r\n"),
@@ -472,7 +472,7 @@ TEST(HttpGetTest, ReadsTheAnswerWithinItsBounds) {
         LoopbackServer loopback("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
         const SendAnswer got = getHttp(loopback.url("/api/v1/boards/normal?limit=10"), "",
                                        maxBoardAnswerBytes, cancel);
-        loopback.done.store(true);
+        loopback.finish();
         EXPECT_EQ(loopback.request.find("X-Player-Token"), std::string::npos) << "no token";
         EXPECT_EQ(got.status, 200);
     }
@@ -480,7 +480,7 @@ TEST(HttpGetTest, ReadsTheAnswerWithinItsBounds) {
         const std::string large(100, 'x');
         LoopbackServer loopback("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + large);
         const SendAnswer got = getHttp(loopback.url("/"), "", 99, cancel);
-        loopback.done.store(true);
+        loopback.finish();
         EXPECT_EQ(got.status, 0);
         EXPECT_TRUE(got.body.empty());
         EXPECT_NE(got.error.find("longer than 99 bytes"), std::string::npos) << got.error;

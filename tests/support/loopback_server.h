@@ -48,12 +48,18 @@ public:
         });
     }
     ~LoopbackServer() {
-        done.store(true);
-        thread.join();
+        finish();
         close(listener);
     }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // Lets the connection go and returns the request read, once the server's thread has ended.
+    const std::string& finish() {
+        done.store(true);
+        if (thread.joinable()) thread.join();
+        return request;
+    }
 
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port) + path;
