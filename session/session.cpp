@@ -356,20 +356,9 @@ int32_t Session::nameKeyOf(bool pad, int32_t code, const InputAction* action) co
         default:
             break;
     }
-    if (action == nullptr) return 0;
-    switch (*action) {
-        case InputAction::Left:
-            return scancodeLeft;
-        case InputAction::Right:
-            return scancodeRight;
-        case InputAction::Fire:
-            return scancodeSpace;
-        case InputAction::Start:
-            return scancodeReturn;
-        case InputAction::Pause:
-            break;
-    }
-    return 0;
+    // The bound actions as the game's own keys, which the prompt reads; pause means nothing there.
+    if (action == nullptr || *action == InputAction::Pause) return 0;
+    return gameScancodeOf(*action);
 }
 
 void Session::pressInMenu(bool pad, int32_t code, const InputAction* action, SessionMode now) {

@@ -13,6 +13,7 @@
 #include "session/overlays/rank_text.h"
 #include "session/session.h"
 #include "tests/support/session_probe.h"
+#include "tests/support/session_stepper.h"
 
 namespace {
 
@@ -123,21 +124,17 @@ TEST(WorldScoresScreenTest, EachStateOfABoardReadsAsItShould) {
     }
 }
 
-void tap(Session& session, int32_t key) {
-    session.input(InputEvent::keyDown(key));
-    session.input(InputEvent::keyUp(key));
-}
-
 TEST(WorldScoresScreenTest, AsksForItsBoardsOnceWhenItOpensAndTakesBackOnlyThose) {
     SessionSetup setup = testSetup();
     setup.today = fixedDay;
-    Session session(setup);
-    SessionProbe in(session);
-    int64_t counter = 0;
-    session.step(counter++);
+    SessionStepper s(setup);
+    Session& session = s.session;
+    SessionProbe& in = s.in;
+    int64_t& counter = s.counter;
+    s.frames(1);
     // The title menu: start, options, high scores, daily challenge, world scores.
-    for (int i = 0; i < 4; ++i) tap(session, scancodeDown);
-    tap(session, scancodeReturn);
+    for (int i = 0; i < 4; ++i) s.tap(scancodeDown);
+    s.tap(scancodeReturn);
     EXPECT_EQ(session.mode(), SessionMode::Menu);
     const std::vector<std::string> wanted = session.step(counter++).boardsWanted;
     EXPECT_EQ(wanted, (std::vector<std::string>{"normal", "daily-2026-12-13"}));
@@ -170,10 +167,10 @@ TEST(WorldScoresScreenTest, AsksForItsBoardsOnceWhenItOpensAndTakesBackOnlyThose
     EXPECT_EQ(in.worldBoards[1].mine.rank, 123);
 
     // Left and opened again: asked afresh, loading until the answers come.
-    tap(session, scancodeEscape);
+    s.tap(scancodeEscape);
     session.step(counter++);
     EXPECT_EQ(session.mode(), SessionMode::Title);
-    tap(session, scancodeReturn);
+    s.tap(scancodeReturn);
     EXPECT_EQ(session.step(counter++).boardsWanted, wanted);
     EXPECT_EQ(in.worldBoards[1].state, WorldBoard::State::Loading);
 
