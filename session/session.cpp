@@ -762,6 +762,13 @@ void Session::startDaily() {
     run.keyDown(scancodeReturn);
 }
 
+int64_t Session::dailyBest() const {
+    for (const ScoreEntry& entry : scores.table.entries) {
+        if (entry.daily() && entry.day == dailyDay) return entry.score;
+    }
+    return 0;
+}
+
 void Session::leaveDaily() {
     dailyDay = 0;
     scores.day = 0;
@@ -837,7 +844,11 @@ void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitc
     }
     difficulty.draw(pixels, width, height, pitch);
     if (run.shown == ScreenPhase::Play && program.game.wavesEnabled) {
-        hud.draw(pixels, width, height, pitch, program.game, best);
+        // A daily game counts until a daily game of its day has finished; then it is practice.
+        hud.gameLabel = dailyDay == 0                     ? nullptr
+                        : scores.table.playedOn(dailyDay) ? "practice"
+                                                          : "daily";
+        hud.draw(pixels, width, height, pitch, program.game, dailyDay == 0 ? best : dailyBest());
     }
     scoreOverlay.worldRank = gameRank.rank;
     scoreOverlay.draw(pixels, width, height, pitch, run.shown, scores, program.game.wave,

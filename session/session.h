@@ -208,6 +208,8 @@ private:
     void startDaily();
     // Back on the title after a daily game: the next game is the one chosen there.
     void leaveDaily();
+    // The best score of the day's daily games kept, 0 for none.
+    int64_t dailyBest() const;
     // The boards the world scores screen asks for when it opens.
     void askForBoards();
     const Canvas& screen() const;
