@@ -794,6 +794,7 @@ void Session::handOutGame(const std::string& name) {
         return;
     }
     rankAwaited = true;
+    rankBoard = dailyDay != 0 ? std::string("daily-") + dayText(dailyDay) : difficultyName();
     finishedGame = std::move(gameRecording);
     gameRecording = Replay();
     finishedGameName = name;
@@ -871,10 +872,11 @@ void Session::showBoard(const WorldBoard& board) {
 
 void Session::showWorldRank(const std::string& board, const WorldEntry& entry) {
     if (board == std::string("daily-") + dayText(dayShown)) dailyRank = entry;
-    // The answer for the game whose "Game Over" shows, not for one sent before it.
+    // The answer for the game whose "Game Over" shows, not for one sent before it (a game left in
+    // the outbox by an earlier run comes back too).
     const SessionMode now = mode();
     if (rankAwaited && (now == SessionMode::GameOver || now == SessionMode::Naming) &&
-        entry.score == scores.lastScore) {
+        board == rankBoard && entry.score == scores.lastScore && entry.name == finishedGameName) {
         gameRank = entry;
         rankAwaited = false;
     }

@@ -145,11 +145,12 @@ private:
     int64_t dayShown;  // the day the title's daily line and the world scores screen are of
     // The world scores screen's boards: the chosen difficulty's and the daily game's of dayShown.
     WorldBoard worldBoards[2];
-    bool boardsAsked;      // the world scores screen showing has asked for its boards
-    WorldEntry dailyRank;  // the player's world rank in the daily game of dayShown, if known
-    WorldEntry gameRank;   // the world rank of the game whose "Game Over" shows; rank 0: none
-    bool rankAwaited;      // the game whose "Game Over" shows was handed out to be sent
-    MenuModel menu;        // the title menu on the title screen, the pause menu while paused
+    bool boardsAsked;       // the world scores screen showing has asked for its boards
+    WorldEntry dailyRank;   // the player's world rank in the daily game of dayShown, if known
+    WorldEntry gameRank;    // the world rank of the game whose "Game Over" shows; rank 0: none
+    bool rankAwaited;       // the game whose "Game Over" shows was handed out to be sent
+    std::string rankBoard;  // the board that game is ranked on, as the server names it
+    MenuModel menu;         // the title menu on the title screen, the pause menu while paused
     MenuOverlay menuOverlay;
     bool quitAsked;
     bool keepAsked;               // a lasting choice changed: the next frame says to keep them

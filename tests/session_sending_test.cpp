@@ -308,7 +308,10 @@ TEST(SessionSendingTest, TheDailyGameIsTheDaysAndOnlyItsFirstFinishedGameCounts)
     s.in.menuOverlay.describe(menuLineOf(MenuItem::DailyChallenge), line, sizeof line);
     EXPECT_EQ(std::string(line), "daily challenge: " + std::to_string(score));
     // Its world rank, once the server has ranked it, on its "Game Over" and on the daily's line.
+    // Answers for other games, left in the outbox by an earlier run, are not this game's.
     s.session.showWorldRank("daily-2026-12-13", {57, "DAY", score + 1, 1});
+    s.session.showWorldRank("normal", {57, "DAY", score, 1});
+    s.session.showWorldRank("daily-2026-12-13", {57, "ZOE", score, 1});
     EXPECT_EQ(s.in.gameRank.rank, 0) << "the rank of another game";
     s.session.showWorldRank("daily-2026-12-13", {57, "DAY", score, 1});
     EXPECT_EQ(s.in.gameRank.rank, 57);

@@ -30,7 +30,7 @@ printf '#!/bin/sh\nLD_PRELOAD="%s %s" exec "%s" "$@"\n' "$(gcc -print-file-name=
 chmod +x build-asan/zorvane-checked
 bash tests/scripts/play_test.sh build-asan/zorvane-checked
 
-step "thread sanitizer: thread wrapper, task pool, and the sound shared with the device's thread"
+step "thread sanitizer: thread wrapper, task pool, the sound shared with the device's thread, the score sender and the boards' fetcher"
 # The preset builds only the thread tests.
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"$jobs"
