@@ -95,24 +95,29 @@ source tests/scripts/server_lib.sh
 trap 'stop_servers; cleanup' EXIT
 start_server "$scratch/server.log" --database "$scratch/boards.sqlite"
 today=$(date -u +%Y-%m-%d)
-mkdir -p "$scratch/usual" "$scratch/daily"
-"$maker" "$scratch/usual" 12 normal >/dev/null || fail "cannot make the games"
-"$maker" "$scratch/daily" 12 "daily-$today" >/dev/null || fail "cannot make the daily games"
-names=(ACE BOB ZED KAY MAX EVE RAY SUE TIM LEA ODO JO)
+mkdir -p "$scratch/normal" "$scratch/daily-$today"
+names=(ACE BOB ZED KAY MAX EVE RAY SUE TIM LEA ODO JO ANN)
 send() {  # file, player's number, name: prints the server's answer
     curl -s -m 60 -X POST --data-binary "@$1" -H "X-Player-Name: $3" \
         -H "X-Player-Token: $(token "$2")" "http://$address/api/v1/games"
 }
-for i in $(seq 0 11); do
-    send "$scratch/usual/game-$i.replay" "$((i + 1))" "${names[$i]}" >/dev/null
-    send "$scratch/daily/game-$i.replay" "$((i + 1))" "${names[$i]}" >/dev/null
+# Twelve players' games on each board, then the player's own (ANN, number 13, whose token the
+# game is given); a game the tool left unfinished is refused, and the next one is taken.
+daily_score=""
+for board in normal "daily-$today"; do
+    "$maker" "$scratch/$board" 24 "$board" >/dev/null || fail "cannot make the games of $board"
+    player=0
+    for game in "$scratch/$board"/game-*.replay; do
+        [ "$player" -lt 13 ] || break
+        answer=$(send "$game" "$((player + 1))" "${names[$player]}")
+        grep -q '"rank"' <<<"$answer" || continue
+        [ "$player" -eq 12 ] && [ "$board" != normal ] &&
+            daily_score=$(sed -n 's/.*"score":\([0-9]*\).*/\1/p' <<<"$answer")
+        player=$((player + 1))
+    done
 done
-# The player's own games, under the player's token.
-token 4242 >"$XDG_DATA_HOME/zorvane/player_token"
-send "$scratch/usual/game-5.replay" 4242 ANN >/dev/null
-answer=$(send "$scratch/daily/game-7.replay" 4242 ANN)
-daily_score=$(sed -n 's/.*"score":\([0-9]*\).*/\1/p' <<<"$answer")
-[ -n "$daily_score" ] || fail "the daily game was not ranked: $answer"
+[ -n "$daily_score" ] || fail "the player's daily game was not ranked"
+token 13 >"$XDG_DATA_HOME/zorvane/player_token"
 printf '%s normal %sT08:30:12 140 daily-%s "ANN"\n' "$daily_score" "$today" "$today" \
     >>"$XDG_DATA_HOME/zorvane/scores"
 sed -i '1s/.*/zorvane scores 4/' "$XDG_DATA_HOME/zorvane/scores"
@@ -139,7 +144,7 @@ cp "$scratch/daily.png" "$output/daily.png"
 xdotool keydown --window "$window" Escape
 wait_for_exit 10
 xdotool keyup Escape
-stop_servers
+stop_servers || true
 
 # The banner is drawn in its own green: the first picture with a band of it is the one.
 start_game "$PWD" "$program" --replay "$PWD/tests/replays/wave-cleared.replay"
