@@ -329,7 +329,8 @@ async function main() {
       loadTimeoutMs);
     const reloaded = await scalingOnce((now) => now.rendering === 'auto');
     const wanted = { classic: true, volume: 70, musicVolume: 50, integerScale: true,
-      smooth: true, fireWhileHeld: true, keys: '80,79,29,40,19', pad: '13,14,0,6,3' };
+      smooth: true, fireWhileHeld: true, sendScores: false, keys: '80,79,29,40,19',
+      pad: '13,14,0,6,3' };
     check(JSON.stringify(reloaded.options) === JSON.stringify(wanted) &&
       near(reloaded.volume, 0.7) && near(reloaded.musicVolume, 0.5) &&
       reloaded.rendering === 'auto' &&
@@ -341,7 +342,7 @@ async function main() {
     // page started with the defaults.
     const bad = { volume: '300', music_volume: 'loud', integer_scale: 'yes', filter: 'blur',
       fire_while_held: '1', classic: 'yes', keys: '80,80,29,40,19', pad: '1,2', muted: 'maybe',
-      difficulty: 'x'.repeat(100), player_name: 'lots' };
+      difficulty: 'x'.repeat(100), player_name: 'lots', send_scores: 'on' };
     await evaluate(`(() => {
       const bad = ${JSON.stringify(bad)};
       for (const key in bad) localStorage.setItem('zorvane:setting:' + key, bad[key]);
