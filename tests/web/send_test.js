@@ -4,8 +4,9 @@
 // kept in the browser's storage; an arcade game played to its end with a typed name reaches the
 // server's board, its entry comes back to the game, and the boards' page lists it; a game that
 // ends while the server is stopped waits in the outbox (in the storage) and arrives once the
-// server is started again on the same boards. No error on the console but the refused connections
-// while the server was stopped.
+// server is started again on the same boards. A world board asked for comes back with the
+// player's own entry. No error on the console but the refused connections while the server was
+// stopped.
 //
 // node tests/web/send_test.js BUILD_WEB_FOLDER SERVER [SCREENSHOT_FOLDER]
 'use strict';
@@ -212,6 +213,17 @@ async function main() {
     check(held && arrived && waiting(afterSecond).length === 0,
       'a game ended while the server was stopped waits in the outbox (' + whileDown.join() +
       ') and arrives once the server is back');
+
+    // A world board asked for, as the world scores screen asks: fetched with the player's token
+    // and handed to the game, the player's best with its rank.
+    await evaluate('Module.zorvanePage.fetchBoard("arcade")');
+    const fetched = await waitFor('the arcade board fetched', 'zorvane.boards',
+      (boards) => boards.length === 1, loadTimeoutMs).catch(() => [{}]);
+    const shown = fetched[0];
+    check(shown.state === 'shown' && shown.count === 2 && shown.best.map((e) => e.name).join() ===
+      'WEB,OFF' && shown.mine && shown.mine.name === 'WEB' && shown.mine.rank === 1,
+    'the arcade board is fetched for the game, with the player\'s own entry (' +
+      JSON.stringify(shown) + ')');
 
     // The boards' page lists both, as a visitor sees it.
     await send('Page.navigate', { url: origin + '/' });
