@@ -51,7 +51,9 @@
     try {
       const kept = store.getItem(tokenKey);
       if (kept !== null && /^[0-9a-f]{32}$/.test(kept)) return kept;
-      if (kept !== null) warn('The player token kept in this browser is damaged: a new one is made');
+      if (kept !== null) {
+        warn('The player token kept in this browser is damaged: a new one is made');
+      }
       const token = Array.from(randomBytes(16), (b) => b.toString(16).padStart(2, '0')).join('');
       store.setItem(tokenKey, token);
       return token;

@@ -4,9 +4,9 @@
 // kept in the browser's storage; an arcade game played to its end with a typed name reaches the
 // server's board, its entry comes back to the game, and the boards' page lists it; a game that
 // ends while the server is stopped waits in the outbox (in the storage) and arrives once the
-// server is started again on the same boards. A world board asked for comes back with the
-// player's own entry. No error on the console but the refused connections while the server was
-// stopped.
+// server is started again on the same boards, and so does one left in the outbox of a page closed,
+// when the page is loaded again. A world board asked for comes back with the player's own entry.
+// No error on the console but the refused connections while the server was stopped.
 //
 // node tests/web/send_test.js BUILD_WEB_FOLDER SERVER [SCREENSHOT_FOLDER]
 'use strict';
@@ -214,14 +214,33 @@ async function main() {
       'a game ended while the server was stopped waits in the outbox (' + whileDown.join() +
       ') and arrives once the server is back');
 
+    // A page closed with a game in its outbox: the next page loaded sends it at once.
+    await stopServer(server);
+    server = null;
+    await playAndName('GON');
+    await waitFor('the game kept', status, (now) => now.kept === 3, loadTimeoutMs);
+    const leftWaiting = waiting(await stored());
+    await send('Page.navigate', { url: 'about:blank' });
+    server = await startServer(serverProgram, site, database, origin.replace('http://', ''),
+      serverLimits);
+    const onBoardBefore = (await board()).includes('GON');
+    await send('Page.navigate', { url: origin + '/play/' });
+    const sentAtLoad = await waitForBoard('GON');
+    const loadedRanks = await waitFor('the answer at load', status, (now) => now.ranks.length ===
+      1, arrivalTimeoutMs).catch(() => null);
+    check(leftWaiting.length === 1 && !onBoardBefore && sentAtLoad && loadedRanks !== null &&
+      loadedRanks.ranks[0].name === 'GON' && waiting(await stored()).length === 0,
+    'a page closed with a game in its outbox (' + leftWaiting.join() + ') sends it when the' +
+      ' page is loaded again');
+
     // A world board asked for, as the world scores screen asks: fetched with the player's token
     // and handed to the game, the player's best with its rank.
     await evaluate('Module.zorvanePage.fetchBoard("arcade")');
     const fetched = await waitFor('the arcade board fetched', 'zorvane.boards',
       (boards) => boards.length === 1, loadTimeoutMs).catch(() => [{}]);
     const shown = fetched[0];
-    check(shown.state === 'shown' && shown.count === 2 && shown.best.map((e) => e.name).join() ===
-      'WEB,OFF' && shown.mine && shown.mine.name === 'WEB' && shown.mine.rank === 1,
+    check(shown.state === 'shown' && shown.count === 3 && shown.best.map((e) => e.name).join() ===
+      'WEB,OFF,GON' && shown.mine && shown.mine.name === 'WEB' && shown.mine.rank === 1,
     'the arcade board is fetched for the game, with the player\'s own entry (' +
       JSON.stringify(shown) + ')');
 
@@ -232,11 +251,11 @@ async function main() {
     await evaluate('[...document.querySelectorAll("nav button")].find((b) => b.textContent ===' +
       ' "arcade").click()');
     const names = await waitFor('the arcade board\'s entries', `[...document.querySelectorAll(
-      '#entries tr')].map((row) => row.cells[1].textContent)`, (now) => now.length >= 2,
+      '#entries tr')].map((row) => row.cells[1].textContent)`, (now) => now.length >= 3,
     loadTimeoutMs).catch(() => []);
     await screenshot('boards');
-    check(names.includes('WEB') && names.includes('OFF'), 'the boards\' page lists the games' +
-      ' sent from the browser (' + names.join(', ') + ')');
+    check(['WEB', 'OFF', 'GON'].every((name) => names.includes(name)), 'the boards\' page lists' +
+      ' the games sent from the browser (' + names.join(', ') + ')');
 
     // Refused connections while the server was stopped are the browser's word on the network.
     const errors = consoleErrors.filter((line) => !/ERR_CONNECTION_REFUSED/.test(line));
