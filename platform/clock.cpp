@@ -32,3 +32,9 @@ std::string localTimeNow(const char* format) {
     char text[64];
     return std::strftime(text, sizeof text, format, &local) > 0 ? text : "";
 }
+
+int64_t utcDaysSinceEpoch() {
+    constexpr int64_t secondsPerDay = 86400;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    return now >= 0 ? now / secondsPerDay : -((-now + secondsPerDay - 1) / secondsPerDay);
+}

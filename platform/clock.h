@@ -17,3 +17,6 @@ void sleepUntilCount(int64_t count);
 // The local wall-clock time now, written by strftime's format (a short one: the text is at most
 // 63 characters). Scores are dated and damaged files named by it.
 std::string localTimeNow(const char* format);
+
+// The days from 1970-01-01 to today in UTC: the daily game changes at midnight UTC, everywhere.
+int64_t utcDaysSinceEpoch();

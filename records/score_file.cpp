@@ -54,7 +54,7 @@ bool ScoreFile::rename(const ScoreEntry& entry, const std::string& name, ScoreTa
         ScoreEntry& kept = merged->entries[i];
         if (kept.score == entry.score && kept.difficulty == entry.difficulty &&
             kept.finishedAt == entry.finishedAt && kept.secondsPlayed == entry.secondsPlayed &&
-            kept.name == entry.name && kept.classic == entry.classic) {
+            kept.name == entry.name && kept.sameBoard(entry) && kept.counted == entry.counted) {
             kept.name = name;
             *place = static_cast<int>(i);
             return writeFileAtomically(path, merged->serialise(), error);

@@ -1,11 +1,14 @@
 #include "records/score_table.h"
 
 #include <cstdio>
+#include <ctime>
+#include <set>
 
 namespace {
 
 constexpr const char* headerStart = "zorvane scores ";
-constexpr const char* header = "zorvane scores 3";
+constexpr const char* header = "zorvane scores 4";
+constexpr const char* gameHeader = "zorvane scores 3";   // six fields, no daily games
 constexpr const char* namedHeader = "zorvane scores 2";  // five fields: arcade games only
 constexpr const char* firstHeader = "zorvane scores 1";  // four fields, no names either
 constexpr const char* columns =
@@ -13,6 +16,13 @@ constexpr const char* columns =
 // The game with waves, as the file names it ("arcade" already names a difficulty).
 constexpr const char* arcadeGame = "waves";
 constexpr const char* classicGame = "classic";
+// A daily game, before its date: the day's one that counts, and the day's later ones.
+constexpr const char* countedDaily = "daily-";
+constexpr const char* practiceDaily = "practice-";
+constexpr int64_t secondsPerDay = 86400;
+// Daily games are of days from 2000-01-01 to 9999-12-31.
+constexpr int64_t firstDailyDay = 10957;
+constexpr int64_t lastDailyDay = 2932896;
 // Versions are read as decimal numbers of at most this many digits.
 constexpr size_t maxVersionDigits = 9;
 
@@ -62,6 +72,50 @@ bool isDateTime(const std::string& text) {
     return day >= 1 && day <= days;
 }
 
+// "YYYY-MM-DD" of a day from firstDailyDay to lastDailyDay into *day, as days since 1970-01-01.
+bool parseDay(const std::string& text, int64_t* day) {
+    if (!isDateTime(text + "T00:00:00")) return false;
+    std::tm date{};
+    date.tm_year = std::stoi(text.substr(0, 4)) - 1900;
+    date.tm_mon = std::stoi(text.substr(5, 2)) - 1;
+    date.tm_mday = std::stoi(text.substr(8, 2));
+    const int64_t days = static_cast<int64_t>(timegm(&date)) / secondsPerDay;
+    if (days < firstDailyDay || days > lastDailyDay) return false;
+    *day = days;
+    return true;
+}
+
+std::string dayDate(int64_t day) {
+    const std::time_t time = static_cast<std::time_t>(day * secondsPerDay);
+    std::tm date{};
+    gmtime_r(&time, &date);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &date);
+    return text;
+}
+
+std::string gameField(const ScoreEntry& entry) {
+    if (entry.daily()) return (entry.counted ? countedDaily : practiceDaily) + dayDate(entry.day);
+    return entry.classic ? classicGame : arcadeGame;
+}
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// The game field into the entry; false when it names no game.
+bool parseGame(const std::string& field, ScoreEntry* entry) {
+    if (field == arcadeGame || field == classicGame) {
+        entry->classic = field == classicGame;
+        return true;
+    }
+    entry->counted = startsWith(field, countedDaily);
+    if (!entry->counted && !startsWith(field, practiceDaily)) return false;
+    const size_t prefix =
+        std::char_traits<char>::length(entry->counted ? countedDaily : practiceDaily);
+    return parseDay(field.substr(prefix), &entry->day);
+}
+
 std::vector<std::string> splitOnSpaces(const std::string& line) {
     std::vector<std::string> fields(1);
     for (char c : line) {
@@ -77,18 +131,29 @@ std::vector<std::string> splitOnSpaces(const std::string& line) {
 }  // namespace
 
 int ScoreTable::add(const ScoreEntry& entry) {
+    if (entry.daily()) {
+        int64_t newest = entry.day;
+        for (const ScoreEntry& kept : entries) newest = kept.day > newest ? kept.day : newest;
+        const int64_t oldestKept = newest - dailyDaysKept + 1;
+        if (entry.day < oldestKept) return -1;
+        for (size_t i = entries.size(); i-- > 0;) {
+            if (entries[i].daily() && entries[i].day < oldestKept) {
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
     size_t place = 0;
-    size_t above = 0;  // games of the entry's kind ranked above it
+    size_t above = 0;  // games of the entry's board ranked above it
     while (place < entries.size() && entries[place].score >= entry.score) {
-        if (entries[place].classic == entry.classic) ++above;
+        if (entries[place].sameBoard(entry)) ++above;
         ++place;
     }
     if (above >= capacity) return -1;
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(place), entry);
-    if (countOf(entry.classic) > capacity) {
-        // The kind's last game drops out; it lies below the new one.
+    if (countOn(entry) > capacity) {
+        // The board's last game drops out; it lies below the new one.
         for (size_t i = entries.size(); i-- > place;) {
-            if (entries[i].classic == entry.classic) {
+            if (entries[i].sameBoard(entry)) {
                 entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
                 break;
             }
@@ -99,23 +164,43 @@ int ScoreTable::add(const ScoreEntry& entry) {
 
 int64_t ScoreTable::best(bool classic) const {
     for (const ScoreEntry& entry : entries) {
-        if (entry.classic == classic) return entry.score;
+        if (entry.classic == classic && !entry.daily()) return entry.score;
     }
     return 0;
 }
 
 size_t ScoreTable::countOf(bool classic) const {
+    ScoreEntry board;
+    board.classic = classic;
+    return countOn(board);
+}
+
+size_t ScoreTable::countOn(const ScoreEntry& board) const {
     size_t count = 0;
-    for (const ScoreEntry& entry : entries) count += entry.classic == classic ? 1 : 0;
+    for (const ScoreEntry& entry : entries) count += entry.sameBoard(board) ? 1 : 0;
     return count;
+}
+
+bool ScoreTable::playedOn(int64_t day) const {
+    for (const ScoreEntry& entry : entries) {
+        if (entry.daily() && entry.day == day) return true;
+    }
+    return false;
+}
+
+const ScoreEntry* ScoreTable::countedOn(int64_t day) const {
+    for (const ScoreEntry& entry : entries) {
+        if (entry.daily() && entry.day == day && entry.counted) return &entry;
+    }
+    return nullptr;
 }
 
 std::string ScoreTable::serialise() const {
     std::string text = std::string(header) + "\n" + columns + "\n";
     for (const ScoreEntry& entry : entries) {
         text += std::to_string(entry.score) + " " + entry.difficulty + " " + entry.finishedAt +
-                " " + std::to_string(entry.secondsPlayed) + " " +
-                (entry.classic ? classicGame : arcadeGame) + " \"" + entry.name + "\"\n";
+                " " + std::to_string(entry.secondsPlayed) + " " + gameField(entry) + " \"" +
+                entry.name + "\"\n";
     }
     return text;
 }
@@ -139,8 +224,9 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
     size_t start = 0;
     bool named = true;
     bool withGame = true;
+    bool withDaily = true;
     std::vector<ScoreEntry> read;
-    size_t readOfKind[2] = {0, 0};  // arcade, classic
+    std::set<int64_t> days;  // of the daily games read
     while (start < text.size()) {
         const size_t end = text.find('\n', start);
         const std::string line = text.substr(start, end - start);
@@ -150,11 +236,13 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
             if (newerVersion(line + "\n") != 0) {
                 return damaged(1, "written by a later version of the game");
             }
-            if (line != header && line != namedHeader && line != firstHeader) {
+            if (line != header && line != gameHeader && line != namedHeader &&
+                line != firstHeader) {
                 return damaged(1, "not a score table (bad first line)");
             }
             named = line != firstHeader;
-            withGame = line == header;
+            withGame = line == header || line == gameHeader;
+            withDaily = line == header;
             continue;
         }
         if (line.empty() || line[0] == '#') continue;
@@ -187,15 +275,18 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
         if (!parseNumber(fields[3], maxSeconds, &entry.secondsPlayed)) {
             return damaged(lineNumber, "bad seconds played");
         }
-        if (withGame) {
-            if (fields[4] != arcadeGame && fields[4] != classicGame) {
-                return damaged(lineNumber, "bad game (neither waves nor classic)");
-            }
-            entry.classic = fields[4] == classicGame;
+        if (withGame && (!parseGame(fields[4], &entry) || (entry.daily() && !withDaily))) {
+            return damaged(lineNumber, "bad game (not waves, classic, or a daily game's)");
         }
-        size_t& ofKind = readOfKind[entry.classic ? 1 : 0];
-        if (ofKind == capacity) return damaged(lineNumber, "more than ten games of one kind");
-        ++ofKind;
+        size_t ofBoard = 0;
+        for (const ScoreEntry& kept : read) ofBoard += kept.sameBoard(entry) ? 1 : 0;
+        if (ofBoard == capacity) return damaged(lineNumber, "more than ten games of one board");
+        if (entry.daily()) {
+            days.insert(entry.day);
+            if (static_cast<int64_t>(days.size()) > dailyDaysKept) {
+                return damaged(lineNumber, "daily games of more than 30 days");
+            }
+        }
         read.push_back(entry);
     }
     // A table put in another order by hand is still a table: sorted as add would have it.
@@ -206,7 +297,10 @@ bool ScoreTable::parse(const std::string& text, std::string* error) {
 bool ScoreTable::isValid(const ScoreEntry& entry) {
     return entry.score >= 0 && entry.score <= maxScore && entry.secondsPlayed >= 0 &&
            entry.secondsPlayed <= maxSeconds && isDifficulty(entry.difficulty) &&
-           isDateTime(entry.finishedAt) && isName(entry.name);
+           isDateTime(entry.finishedAt) && isName(entry.name) &&
+           (entry.daily()
+                ? !entry.classic && entry.day >= firstDailyDay && entry.day <= lastDailyDay
+                : !entry.counted);
 }
 
 bool ScoreTable::isNameCharacter(char c) {

@@ -1,26 +1,10 @@
 #include "server/board_day.h"
 
-#include <cstdio>
-
 #include "game/daily_seed.h"
 
 namespace {
 constexpr int32_t firstYear = 2000;
 constexpr int32_t lastYear = 9999;
-
-// Howard Hinnant's civil_from_days, the inverse of daysFromCivil.
-void civilFromDays(int64_t days, int32_t* year, int32_t* month, int32_t* day) {
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-    *day = static_cast<int32_t>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-    *month = static_cast<int32_t>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-    *year = static_cast<int32_t>(yearOfEra + era * 400 + (*month <= 2 ? 1 : 0));
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -55,13 +39,7 @@ bool BoardDay::parse(const std::string& text, BoardDay* day) {
 }
 
 std::string BoardDay::text() const {
-    int32_t year = 0;
-    int32_t month = 0;
-    int32_t day = 0;
-    civilFromDays(daysSinceEpoch, &year, &month, &day);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-    return buffer;
+    return dayText(daysSinceEpoch);
 }
 
 uint32_t BoardDay::seed() const {

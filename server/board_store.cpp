@@ -224,8 +224,7 @@ bool BoardStore::aroundMe(const std::string& board, const std::string& tokenHash
 bool BoardStore::count(const std::string& board, int64_t* entries) {
     std::lock_guard<std::mutex> held(lock);
     std::vector<Row> rows;
-    if (!database->run("SELECT COUNT(*) FROM entries WHERE board = ?", {Value::of(board)},
-                       &rows) ||
+    if (!database->run("SELECT COUNT(*) FROM entries WHERE board = ?", {Value::of(board)}, &rows) ||
         rows.size() != 1) {
         return fail();
     }

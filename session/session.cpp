@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "game/bullet.h"
+#include "game/daily_seed.h"
 #include "game/game_event.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 #include "session/run/screen_phase.h"
 
@@ -48,6 +50,11 @@ Session::Session(const SessionSetup& setup)
       muted(setup.muted),
       keySeen(false),
       options(setup.options),
+      today(setup.today != nullptr ? setup.today : utcDaysSinceEpoch),
+      dailyDay(0),
+      dayShown(0),
+      boardsAsked(false),
+      rankAwaited(false),
       quitAsked(false),
       keepAsked(false),
       recordingRun(setup.record),
@@ -64,6 +71,10 @@ Session::Session(const SessionSetup& setup)
     menuOverlay.values.difficulty = &difficultyShown;
     menuOverlay.values.difficultyFixed = &program.game.started;
     menuOverlay.values.scores = &scores;
+    menuOverlay.values.today = &dayShown;
+    menuOverlay.values.worldBoards = worldBoards;
+    menuOverlay.values.dailyRank = &dailyRank;
+    dayShown = today();
     menuOverlay.values.keyName = setup.keyName;
     menuOverlay.values.buttonName = setup.buttonName;
     titleOverlay.version = setup.version;
@@ -345,20 +356,9 @@ int32_t Session::nameKeyOf(bool pad, int32_t code, const InputAction* action) co
         default:
             break;
     }
-    if (action == nullptr) return 0;
-    switch (*action) {
-        case InputAction::Left:
-            return scancodeLeft;
-        case InputAction::Right:
-            return scancodeRight;
-        case InputAction::Fire:
-            return scancodeSpace;
-        case InputAction::Start:
-            return scancodeReturn;
-        case InputAction::Pause:
-            break;
-    }
-    return 0;
+    // The bound actions as the game's own keys, which the prompt reads; pause means nothing there.
+    if (action == nullptr || *action == InputAction::Pause) return 0;
+    return gameScancodeOf(*action);
 }
 
 void Session::pressInMenu(bool pad, int32_t code, const InputAction* action, SessionMode now) {
@@ -455,6 +455,9 @@ void Session::actionUp(InputAction action) {
 void Session::carryOut(const MenuChoice& choice) {
     switch (choice.command) {
         case MenuCommand::None:
+            break;
+        case MenuCommand::StartDaily:
+            startDaily();
             break;
         case MenuCommand::StartGame:
             menu.close();
@@ -630,9 +633,15 @@ const SessionFrame& Session::step(int64_t now) {
             pause.step(run, clock, now);
             break;
     }
-    if (shownRecording == nullptr && phaseOf(program.game) == ScreenPhase::Title &&
-        !menu.isOpen()) {
-        menu.open(MenuScreen::Title);
+    if (shownRecording == nullptr && phaseOf(program.game) == ScreenPhase::Title) {
+        if (dailyDay != 0) leaveDaily();
+        // Past midnight UTC the title's daily line is the new day's.
+        const int64_t day = today();
+        if (day != dayShown) {
+            dayShown = day;
+            dailyRank = WorldEntry();
+        }
+        if (!menu.isOpen()) menu.open(MenuScreen::Title);
     }
     keySeen = false;
     if (run.recording != nullptr) {
@@ -682,6 +691,14 @@ void Session::fillFrame() {
     frame_.finishedGame = finishedGameDue ? &finishedGame : nullptr;
     frame_.finishedGameName = finishedGameDue ? finishedGameName : std::string();
     finishedGameDue = false;
+    // The world scores screen asks for its boards on the step it opens.
+    frame_.boardsWanted.clear();
+    if (menu.screen() == MenuScreen::WorldScores) {
+        if (!boardsAsked) askForBoards();
+        boardsAsked = true;
+    } else {
+        boardsAsked = false;
+    }
 }
 
 LastingChoices Session::lastingChoices() const {
@@ -706,17 +723,21 @@ void Session::keepScore(bool askName) {
 }
 
 void Session::beginGameRecording() {
-    if (!capabilities.sendScores || !options.sendScores || shownRecording != nullptr ||
-        recordingRun || run.frames == 0 || phaseOf(program.game) == ScreenPhase::Play) {
+    gameRank = WorldEntry();
+    rankAwaited = false;
+    const bool sending = capabilities.sendScores && options.sendScores;
+    if ((!sending && dailyDay == 0) || shownRecording != nullptr || recordingRun ||
+        run.frames == 0 || phaseOf(program.game) == ScreenPhase::Play) {
         return;
     }
+    const unsigned seed = dailyDay != 0 ? dailySeed(dailyDay) : ProgramGame::defaultSeed;
     Game& game = program.game;
     game.shutdown();
     game.started = false;
-    seedRandom(ProgramGame::defaultSeed);
+    seedRandom(seed);
     gameRecording = Replay();
     gameRecording.programVersion = recording.programVersion;
-    gameRecording.seed = ProgramGame::defaultSeed;
+    gameRecording.seed = seed;
     gameRecording.pace = game.alienPace;
     gameRecording.wavesEnabled = game.wavesEnabled;
     // The recording's first frame, as a replay plays it: the game set up, then drawn once on its
@@ -724,12 +745,55 @@ void Session::beginGameRecording() {
     game.init();
     gameRecording.addFrame(0.0f);
     game.tick(0.0f);
-    run.gameRecording = &gameRecording;
+    run.gameRecording = sending ? &gameRecording : nullptr;
+}
+
+void Session::startDaily() {
+    // The run's own recording cannot hold a game seeded afresh, nor can a recording shown.
+    if (recordingRun || shownRecording != nullptr) return;
+    menu.close();
+    dailyDay = today();
+    dayShown = dailyDay;
+    scores.day = dailyDay;
+    program.game.alienPace = difficultyPace(Difficulty::Normal);
+    program.game.wavesEnabled = true;
+    pressReached = static_cast<int8_t>(indexOf(InputAction::Start));
+    beginGameRecording();
+    run.keyDown(scancodeReturn);
+}
+
+int64_t Session::dailyBest() const {
+    for (const ScoreEntry& entry : scores.table.entries) {
+        if (entry.daily() && entry.day == dailyDay) return entry.score;
+    }
+    return 0;
+}
+
+void Session::leaveDaily() {
+    dailyDay = 0;
+    scores.day = 0;
+    program.game.alienPace = difficultyPace(difficulty.chosen);
+    program.game.wavesEnabled = !options.classic;
+}
+
+void Session::askForBoards() {
+    dayShown = today();
+    worldBoards[0] = WorldBoard();
+    worldBoards[0].name = difficultyName();
+    worldBoards[1] = WorldBoard();
+    worldBoards[1].name = std::string("daily-") + dayText(dayShown);
+    frame_.boardsWanted = {worldBoards[0].name, worldBoards[1].name};
 }
 
 void Session::handOutGame(const std::string& name) {
     if (run.gameRecording == nullptr) return;
     run.gameRecording = nullptr;
+    // Only a day's first finished daily game goes to the server: the later ones are practice.
+    if (scores.lastEntry.daily() && !scores.lastEntry.counted) {
+        gameRecording = Replay();
+        return;
+    }
+    rankAwaited = true;
     finishedGame = std::move(gameRecording);
     gameRecording = Replay();
     finishedGameName = name;
@@ -780,8 +844,13 @@ void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitc
     }
     difficulty.draw(pixels, width, height, pitch);
     if (run.shown == ScreenPhase::Play && program.game.wavesEnabled) {
-        hud.draw(pixels, width, height, pitch, program.game, best);
+        // A daily game counts until a daily game of its day has finished; then it is practice.
+        hud.gameLabel = dailyDay == 0                     ? nullptr
+                        : scores.table.playedOn(dailyDay) ? "practice"
+                                                          : "daily";
+        hud.draw(pixels, width, height, pitch, program.game, dailyDay == 0 ? best : dailyBest());
     }
+    scoreOverlay.worldRank = gameRank.rank;
     scoreOverlay.draw(pixels, width, height, pitch, run.shown, scores, program.game.wave,
                       nameEntry);
     // The options and controls opened over the pause hide the pause screen.
@@ -790,10 +859,23 @@ void Session::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitc
 }
 
 void Session::showBoard(const WorldBoard& board) {
-    (void)board;
+    for (WorldBoard& shown : worldBoards) {
+        if (shown.name != board.name || shown.state != WorldBoard::State::Loading) continue;
+        shown = board;
+        if (shown.best.size() > WorldBoard::bestShown) shown.best.resize(WorldBoard::bestShown);
+    }
+    if (board.name == worldBoards[1].name && board.state == WorldBoard::State::Shown) {
+        dailyRank = board.mine;
+    }
 }
 
 void Session::showWorldRank(const std::string& board, const WorldEntry& entry) {
-    (void)board;
-    (void)entry;
+    if (board == std::string("daily-") + dayText(dayShown)) dailyRank = entry;
+    // The answer for the game whose "Game Over" shows, not for one sent before it.
+    const SessionMode now = mode();
+    if (rankAwaited && (now == SessionMode::GameOver || now == SessionMode::Naming) &&
+        entry.score == scores.lastScore) {
+        gameRank = entry;
+        rankAwaited = false;
+    }
 }

@@ -139,7 +139,17 @@ private:
     bool muted;
     bool keySeen;  // a key was pressed since the last step
     PlayerOptions options;
-    MenuModel menu;  // the title menu on the title screen, the pause menu while paused
+    int64_t (*today)();  // the day the daily game is of
+    // The daily game under way or just ended: its day, 0 while the usual game is played.
+    int64_t dailyDay;
+    int64_t dayShown;  // the day the title's daily line and the world scores screen are of
+    // The world scores screen's boards: the chosen difficulty's and the daily game's of dayShown.
+    WorldBoard worldBoards[2];
+    bool boardsAsked;      // the world scores screen showing has asked for its boards
+    WorldEntry dailyRank;  // the player's world rank in the daily game of dayShown, if known
+    WorldEntry gameRank;   // the world rank of the game whose "Game Over" shows; rank 0: none
+    bool rankAwaited;      // the game whose "Game Over" shows was handed out to be sent
+    MenuModel menu;        // the title menu on the title screen, the pause menu while paused
     MenuOverlay menuOverlay;
     bool quitAsked;
     bool keepAsked;               // a lasting choice changed: the next frame says to keep them
@@ -193,6 +203,15 @@ private:
     void fireAgainWhileHeld();
     void focusLost();
     void chooseDifficulty(Difficulty chosen);
+    // "Daily challenge": today's daily game starts, on the usual pace with waves, from the first
+    // state of the day's seed.
+    void startDaily();
+    // Back on the title after a daily game: the next game is the one chosen there.
+    void leaveDaily();
+    // The best score of the day's daily games kept, 0 for none.
+    int64_t dailyBest() const;
+    // The boards the world scores screen asks for when it opens.
+    void askForBoards();
     const Canvas& screen() const;
     const char* difficultyName() const;
     LastingChoices lastingChoices() const;

@@ -15,6 +15,7 @@
 #include "session/run/screen_phase.h"
 #include "session/session.h"
 #include "tests/support/session_probe.h"
+#include "tests/support/session_stepper.h"
 
 namespace {
 
@@ -27,12 +28,9 @@ constexpr int32_t gameHudMargin = 2;  // where the game prints its own "Lives: "
 constexpr int32_t hudRows = 24;       // the session's display stays above this row
 constexpr uint32_t untouched = 0xFF123456;
 
-struct ClassicSession {
-    Session session;
-    SessionProbe in{session};
-    int64_t counter = 0;
-
-    explicit ClassicSession(bool classic, bool record = false) : session(setupOf(classic, record)) {
+struct ClassicSession : SessionStepper {
+    explicit ClassicSession(bool classic, bool record = false)
+        : SessionStepper(setupOf(classic, record)) {
         frames(1);
     }
     static SessionSetup setupOf(bool classic, bool record) {
@@ -40,14 +38,6 @@ struct ClassicSession {
         setup.options.classic = classic;
         return setup;
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) session.step(counter++);
-    }
-    void tap(int32_t scancode) {
-        session.input(InputEvent::keyDown(scancode));
-        session.input(InputEvent::keyUp(scancode));
-    }
-    Game& game() { return in.program.game; }
     void startPlay() {
         tap(scancodeReturn);
         frames(30);

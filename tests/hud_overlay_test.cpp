@@ -80,6 +80,30 @@ TEST(HudOverlayTest, ShipsScoresAndWaveAlongTheTopAndNothingElse) {
     }
 }
 
+// A daily game says so before its wave, at the right edge with it; the usual game says nothing.
+TEST(HudOverlayTest, ADailyGameSaysSoBeforeItsWave) {
+    PlaySession session(3);
+    Game& game = session.game;
+    game.wavesEnabled = true;
+    const int waveStart = 800 - HudOverlay::margin - 36;       // "wave 1"
+    const int labelStart = 800 - HudOverlay::margin - 6 * 17;  // "practice   wave 1"
+    for (const char* label : {static_cast<const char*>(nullptr), "daily", "practice"}) {
+        SCOPED_TRACE(label != nullptr ? label : "none");
+        HudOverlay hud;
+        hud.gameLabel = label;
+        Frame frame;
+        hud.draw(frame.canvas.pixels, 800, 600, frame.canvas.pitch, game, 5000);
+        const int labelled = frame.changed(labelStart, 0, waveStart - 6 * 3, hudBottom);
+        if (label == nullptr) {
+            EXPECT_EQ(labelled, 0);
+        } else {
+            EXPECT_GT(labelled, 30);
+        }
+        EXPECT_GT(frame.changed(waveStart, 0, 800, hudBottom), 30);
+        EXPECT_EQ(frame.changed(0, hudBottom, 800, 600), 0);
+    }
+}
+
 TEST(HudOverlayTest, TheBannerShowsOnlyBetweenWaves) {
     PlaySession session(3);
     Game& game = session.game;

@@ -54,7 +54,7 @@ TEST(MenuOverlayTest, TheTitleMenuStaysInItsBandWithTheChosenLineMarked) {
     Frame frame;
     d.overlay.draw(frame.pixels.data(), width, height, width);
     const int32_t top = MenuOverlay::titleMenuTop;
-    constexpr int32_t bandBottom = 380;
+    constexpr int32_t bandBottom = 410;  // the title band, six lines
     for (int32_t y = 0; y < height; ++y) {
         if (y >= top && y < bandBottom) continue;
         for (int32_t x = 0; x < width; ++x) ASSERT_EQ(frame.at(x, y), fill) << x << "," << y;

@@ -95,7 +95,7 @@ TEST(ScoreFileTest, AnOlderTableIsUpgradedAndANameReachesTheEntryOnDisk) {
     ASSERT_TRUE(file.add(entry, &table, &place, &warning, &error)) << error;
     EXPECT_EQ(place, 0);
     EXPECT_EQ(readBytes(file.path), table.serialise());
-    EXPECT_EQ(readBytes(file.path).rfind("zorvane scores 3\n", 0), 0u);
+    EXPECT_EQ(readBytes(file.path).rfind("zorvane scores 4\n", 0), 0u);
 
     ASSERT_TRUE(file.rename(entry, "ZED", &table, &place, &warning, &error)) << error;
     EXPECT_EQ(place, 0);
@@ -154,7 +154,7 @@ TEST(ScoreFileTest, AnArcadeOnlyTableLoadsAndKeepsClassicGamesApart) {
 TEST(ScoreFileTest, ALaterVersionsTableIsLeftAlone) {
     ScratchFolder scratch;
     ScoreFile file(scratch.root);
-    const std::string later = "zorvane scores 4\n10 normal 2026-01-01T00:00:00 3 ANN 4\n";
+    const std::string later = "zorvane scores 5\n10 normal 2026-01-01T00:00:00 3 ANN 4\n";
     writeBytes(file.path, later);
     ScoreTable table;
     std::string warning, error;
@@ -177,7 +177,8 @@ TEST(ScoreFileTest, ALaterVersionsTableIsLeftAlone) {
 // went, and the game starts afresh; a second damaged table in the same second never replaces
 // the first one put aside.
 TEST(ScoreFileTest, ADamagedTableIsMovedAsideAndNeverOverwritten) {
-    const std::string tooLarge = "zorvane scores 1\n" + std::string(5000, '#') + "\n";
+    const std::string tooLarge =
+        "zorvane scores 1\n" + std::string(ScoreTable::maxFileBytes + 1, '#') + "\n";
     const struct {
         const char* name;
         std::string contents;

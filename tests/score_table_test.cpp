@@ -68,13 +68,68 @@ TEST(ScoreTableTest, TheTwoGamesKeepTheirTenBestApart) {
     EXPECT_EQ(back.serialise(), table.serialise());
 }
 
+// Each day's daily games are a board of their own, apart from the two games' tables: a day keeps
+// its ten best, its first finished game is the one that counts, and the days older than the last
+// 30 go as a newer day's game comes in.
+TEST(ScoreTableTest, DailyGamesKeepABoardADayForThirtyDays) {
+    const int64_t day = 20800;  // 2026-12-13
+    const auto daily = [](int64_t score, int64_t onDay, bool counted) {
+        ScoreEntry entry = game(score);
+        entry.day = onDay;
+        entry.counted = counted;
+        return entry;
+    };
+    ScoreTable table;
+    for (int i = 0; i < 10; ++i) table.add(game(100 + i));
+    EXPECT_FALSE(table.playedOn(day));
+    EXPECT_GE(table.add(daily(5, day, true)), 0);
+    EXPECT_TRUE(table.playedOn(day));
+    for (int i = 0; i < 9; ++i) EXPECT_GE(table.add(daily(500 + i, day, false)), 0);
+    EXPECT_EQ(table.add(daily(5, day, false)), -1);  // ties with the day's last
+    EXPECT_EQ(table.countOf(false), 10u);
+    EXPECT_EQ(table.best(false), 109) << "a daily game is not the arcade game's best";
+    ScoreEntry board = daily(0, day, false);
+    EXPECT_EQ(table.countOn(board), 10u);
+    ASSERT_NE(table.countedOn(day), nullptr);
+    EXPECT_EQ(table.countedOn(day)->score, 5);
+    // Pushed out by a better practice game, the counted game goes; the day stays played.
+    EXPECT_GE(table.add(daily(600, day, false)), 0);
+    EXPECT_EQ(table.countedOn(day), nullptr);
+    EXPECT_TRUE(table.playedOn(day));
+
+    // Read back as written, daily and practice games with their days.
+    const std::string text = table.serialise();
+    EXPECT_NE(text.find(" practice-2026-12-13 \""), std::string::npos) << text;
+    ScoreTable back;
+    std::string error;
+    ASSERT_TRUE(back.parse(text, &error)) << error;
+    EXPECT_EQ(back.serialise(), text);
+    EXPECT_EQ(back.countOn(board), 10u);
+
+    // Thirty days are kept: a game of the 30th day after drops the first day's board, and a game
+    // of a day already dropped is not kept.
+    EXPECT_GE(table.add(daily(1, day + 29, true)), 0);
+    EXPECT_TRUE(table.playedOn(day));
+    EXPECT_GE(table.add(daily(1, day + 30, true)), 0);
+    EXPECT_FALSE(table.playedOn(day));
+    EXPECT_EQ(table.add(daily(999, day, true)), -1);
+    EXPECT_EQ(table.countOf(false), 10u);
+    ASSERT_TRUE(
+        back.parse("zorvane scores 4\n"
+                   "9 normal 2026-12-13T08:00:00 60 daily-2026-12-13 \"ANN\"\n",
+                   &error))
+        << error;
+    ASSERT_NE(back.countedOn(day), nullptr);
+    EXPECT_EQ(back.countedOn(day)->name, "ANN");
+}
+
 TEST(ScoreTableTest, TextRoundTripsAndReadsAsDocumented) {
     ScoreTable table;
     table.add({2147483647, "hard", "2024-02-29T23:59:60", 999999999, "A 9"});
     table.add({0, "easy", "1970-01-01T00:00:00", 0, ""});
     const std::string text = table.serialise();
     EXPECT_EQ(text,
-              "zorvane scores 3\n"
+              "zorvane scores 4\n"
               "# score difficulty finished-at seconds-played game \"name\", best first\n"
               "2147483647 hard 2024-02-29T23:59:60 999999999 waves \"A 9\"\n"
               "0 easy 1970-01-01T00:00:00 0 waves \"\"\n");
@@ -110,7 +165,7 @@ TEST(ScoreTableTest, FirstVersionIsUpgradedAndALaterOneIsRecognised) {
     ASSERT_EQ(table.entries.size(), 2u);
     EXPECT_EQ(table.entries[0].name, "");
     EXPECT_EQ(table.serialise(),
-              "zorvane scores 3\n"
+              "zorvane scores 4\n"
               "# score difficulty finished-at seconds-played game \"name\", best first\n"
               "7 hard 2026-01-01T00:00:01 4 waves \"\"\n"
               "5 easy 2026-01-01T00:00:00 3 waves \"\"\n");
@@ -119,17 +174,12 @@ TEST(ScoreTableTest, FirstVersionIsUpgradedAndALaterOneIsRecognised) {
         const char* text;
         int newer;
     } versions[] = {
-        {"zorvane scores 4\n", 4},
-        {"zorvane scores 999999999\n", 999999999},
-        {"zorvane scores 3\n", 0},
-        {"zorvane scores 2\n", 0},
-        {"zorvane scores 1\n", 0},
-        {"zorvane scores 04\n", 0},
-        {"zorvane scores 4", 0},
-        {"zorvane scores 4x\n", 0},
-        {"zorvane scores 1000000000\n", 0},
-        {"zorvane score 4\n", 0},
-        {"", 0},
+        {"zorvane scores 5\n", 5},  {"zorvane scores 999999999\n", 999999999},
+        {"zorvane scores 4\n", 0},  {"zorvane scores 3\n", 0},
+        {"zorvane scores 2\n", 0},  {"zorvane scores 1\n", 0},
+        {"zorvane scores 05\n", 0}, {"zorvane scores 5", 0},
+        {"zorvane scores 5x\n", 0}, {"zorvane scores 1000000000\n", 0},
+        {"zorvane score 5\n", 0},   {"", 0},
     };
     for (const auto& v : versions) {
         EXPECT_EQ(ScoreTable::newerVersion(v.text), v.newer) << v.text;
@@ -164,6 +214,16 @@ TEST(ScoreTableTest, DamagedTextIsRefused) {
         elevenClassic += "10 normal 2026-12-12T19:03:44 90 waves \"ANN\"\n" + classic;
     }
     elevenClassic += classic;
+    const std::string daily = "zorvane scores 4\n";
+    std::string elevenOfADay = daily;
+    for (int i = 0; i < 11; ++i) {
+        elevenOfADay += "10 normal 2026-12-12T19:03:44 90 practice-2026-12-12 \"ANN\"\n";
+    }
+    std::string thirtyOneDays = daily;
+    for (int i = 1; i <= 31; ++i) {
+        thirtyOneDays += "10 normal 2026-12-12T19:03:44 90 daily-2026-12-" +
+                         std::string(i < 10 ? "0" : "") + std::to_string(i) + " \"ANN\"\n";
+    }
     const struct {
         std::string text;
         const char* reason;
@@ -172,13 +232,13 @@ TEST(ScoreTableTest, DamagedTextIsRefused) {
         {head + good.substr(0, 20), "cut short"},
         {"zorvane scores x\n" + good, "line 1: not a score table"},
         {"zorvane scores 02\n" + good, "line 1: not a score table"},
-        {"zorvane scores 4\n" + good, "line 1: written by a later version"},
+        {"zorvane scores 5\n" + good, "line 1: written by a later version"},
         {"Zorvane scores 1\n", "line 1"},
         {std::string("\x89PNG\r\n\x1a\n", 8), "not text"},
         {head + std::string("10 normal\0 x\n", 13), "not text"},
-        {head + std::string(4100, '#') + "\n", "too large"},
+        {head + std::string(ScoreTable::maxFileBytes + 4, '#') + "\n", "too large"},
         {eleven, "line 12: more than ten games"},
-        {elevenClassic, "line 22: more than ten games of one kind"},
+        {elevenClassic, "line 22: more than ten games of one board"},
         {head + "10 normal 2026-12-12T19:03:44\n", "line 2: not four fields"},
         {head + "10  normal 2026-12-12T19:03:44 90\n", "line 2: not four fields"},
         {head + "10 normal 2026-12-12T19:03:44 90 \n", "line 2: not four fields"},
@@ -213,6 +273,16 @@ TEST(ScoreTableTest, DamagedTextIsRefused) {
         {kinds + "10 normal 2026-12-12T19:03:44 90 Classic \"ANN\"\n", "line 2: bad game"},
         {kinds + "10 normal 2026-12-12T19:03:44 90 arcade \"ANN\"\n", "line 2: bad game"},
         {kinds + "10 normal 2026-12-12T19:03:44 90 waves  \"ANN\"\n", "line 2: not six fields"},
+        // Version 4: daily games, of a real day.
+        {kinds + "10 normal 2026-12-12T19:03:44 90 daily-2026-12-12 \"ANN\"\n", "line 2: bad game"},
+        {daily + "10 normal 2026-12-12T19:03:44 90 daily-2026-02-30 \"ANN\"\n", "line 2: bad game"},
+        {daily + "10 normal 2026-12-12T19:03:44 90 daily-1999-12-31 \"ANN\"\n", "line 2: bad game"},
+        {daily + "10 normal 2026-12-12T19:03:44 90 daily-2026-12-1 \"ANN\"\n", "line 2: bad game"},
+        {daily + "10 normal 2026-12-12T19:03:44 90 daily- \"ANN\"\n", "line 2: bad game"},
+        {daily + "10 normal 2026-12-12T19:03:44 90 weekly-2026-12-12 \"ANN\"\n",
+         "line 2: bad game"},
+        {elevenOfADay, "line 12: more than ten games of one board"},
+        {thirtyOneDays, "line 32: daily games of more than 30 days"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));

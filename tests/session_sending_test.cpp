@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/daily_seed.h"
 #include "game/game.h"
 #include "game/keys.h"
 #include "game/player_ship.h"
@@ -69,6 +70,11 @@ struct Sender {
             if (frame % fireEvery == 0) tap(scancodeSpace);
         }
         FAIL() << "the game did not end";
+    }
+    // "Daily challenge" on the title menu: start, options, high scores, then it.
+    void chooseDaily() {
+        for (int i = 0; i < 3; ++i) tap(scancodeDown);
+        tap(scancodeReturn);
     }
     void typeName(const char* name) {
         for (const char* c = name; *c != '\0'; ++c) tap(scancodeA + (*c - 'A'));
@@ -247,6 +253,120 @@ TEST(SessionSendingTest, WithSendingOffTwoGamesPlayBackAsOneRun) {
     const PlayedBack back = playBack(s.in.finishedRecording());
     EXPECT_EQ(back.divergedAt, 0u);
     EXPECT_EQ(back.games, 2);
+}
+
+constexpr int64_t today = 20800;  // 2026-12-13
+
+int64_t fixedToday() {
+    return today;
+}
+
+// The daily challenge is the day's game for everyone: the day's seed, the usual pace, waves on,
+// whatever the title had chosen. The day's first finished game counts: it is kept as the day's
+// and goes to the server; the later ones are practice, kept on the day's board and never sent.
+// Back on the title, the next game is the one chosen there again.
+TEST(SessionSendingTest, TheDailyGameIsTheDaysAndOnlyItsFirstFinishedGameCounts) {
+    SessionSetup setup = sendingSetup();
+    setup.today = fixedToday;
+    setup.difficulty = Difficulty::Hard;
+    setup.options.classic = true;
+    Sender s(setup);
+    s.frames(30);
+    s.chooseDaily();
+    ASSERT_EQ(s.in.dailyDay, today);
+    s.frames(1);
+    ASSERT_EQ(s.session.mode(), SessionMode::Play);
+    EXPECT_EQ(s.in.program.game.alienPace, difficultyPace(Difficulty::Normal));
+    EXPECT_TRUE(s.in.program.game.wavesEnabled);
+    // Played on from here as from "Game Over": Return brings the ship back.
+    for (int frame = 0; frame < 60 * 60 * 20 && s.session.mode() == SessionMode::Play; ++frame) {
+        s.frames(1);
+        if (frame % returnEvery == 0) s.tap(scancodeReturn);
+    }
+    s.frames(1);
+    ASSERT_EQ(s.session.mode(), SessionMode::Naming);
+    const int32_t score = s.in.program.game.player->score;
+    s.typeName("DAY");
+    s.frames(1);
+    ASSERT_EQ(s.handed.size(), 1u);
+    const Replay& sent = s.handed[0].game;
+    EXPECT_EQ(sent.seed, dailySeed(2026, 12, 13));
+    EXPECT_EQ(sent.pace, difficultyPace(Difficulty::Normal));
+    EXPECT_TRUE(sent.wavesEnabled);
+    const PlayedBack back = playBack(sent);
+    EXPECT_EQ(back.divergedAt, 0u);
+    EXPECT_EQ(back.games, 1);
+    EXPECT_EQ(back.score, score);
+    const ScoreEntry* counted = s.in.scores.table.countedOn(today);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->score, score);
+    EXPECT_EQ(counted->name, "DAY");
+    EXPECT_FALSE(counted->classic);
+    EXPECT_EQ(s.in.scores.table.countOf(true) + s.in.scores.table.countOf(false), 0u)
+        << "a daily game went into the usual tables";
+    char line[96];
+    s.in.menuOverlay.describe(menuLineOf(MenuItem::DailyChallenge), line, sizeof line);
+    EXPECT_EQ(std::string(line), "daily challenge: " + std::to_string(score));
+    // Its world rank, once the server has ranked it, on its "Game Over" and on the daily's line.
+    s.session.showWorldRank("daily-2026-12-13", {57, "DAY", score + 1, 1});
+    EXPECT_EQ(s.in.gameRank.rank, 0) << "the rank of another game";
+    s.session.showWorldRank("daily-2026-12-13", {57, "DAY", score, 1});
+    EXPECT_EQ(s.in.gameRank.rank, 57);
+    s.in.menuOverlay.describe(menuLineOf(MenuItem::DailyChallenge), line, sizeof line);
+    EXPECT_EQ(std::string(line), "daily challenge: " + std::to_string(score) + ", 57th");
+
+    // Again from "Game Over": the same day's game from its first state, for practice.
+    s.playOneGame();
+    EXPECT_EQ(s.in.gameRank.rank, 0) << "the last game's rank stayed";
+    if (s.session.mode() == SessionMode::Naming) s.typeName("PRA");
+    s.frames(2);
+    EXPECT_EQ(s.handed.size(), 1u) << "a practice game was sent";
+    EXPECT_FALSE(s.in.scores.lastEntry.counted);
+    EXPECT_EQ(s.in.scores.lastEntry.day, today);
+    ASSERT_NE(s.in.scores.table.countedOn(today), nullptr);
+    EXPECT_EQ(s.in.scores.table.countedOn(today)->name, "DAY");
+
+    // Quit to the title from the pause: the title's choice is the next game again.
+    s.tap(scancodeReturn);
+    s.frames(5);
+    ASSERT_EQ(s.session.mode(), SessionMode::Play);
+    s.tap(scancodeP);
+    s.frames(1);
+    s.tap(scancodeDown);
+    s.tap(scancodeDown);
+    s.tap(scancodeReturn);  // "quit to title"
+    s.frames(2);
+    ASSERT_EQ(s.session.mode(), SessionMode::Title);
+    EXPECT_EQ(s.in.dailyDay, 0);
+    EXPECT_EQ(s.in.program.game.alienPace, difficultyPace(Difficulty::Hard));
+    EXPECT_FALSE(s.in.program.game.wavesEnabled);
+    EXPECT_EQ(s.in.scores.day, 0);
+}
+
+// With sending off, the daily game is still the day's own: the same seed, the same first moves.
+TEST(SessionSendingTest, TheDailyGameIsTheSameWithSendingOff) {
+    uint64_t checksums[2] = {0, 0};
+    for (int sending = 0; sending < 2; ++sending) {
+        SessionSetup setup = sendingSetup();
+        setup.today = fixedToday;
+        setup.options.sendScores = sending != 0;
+        Sender s(setup);
+        s.frames(17 + 40 * sending);  // at another moment of the title each time
+        s.chooseDaily();
+        for (int frame = 0; frame < 300; ++frame) {
+            s.frames(1);
+            if (frame % fireEvery == 0) s.tap(scancodeSpace);
+        }
+        const Canvas& screen = *s.session.frame().screen;
+        uint64_t sum = 0;
+        for (int32_t y = 0; y < screen.height; ++y) {
+            for (int32_t x = 0; x < screen.width; ++x) {
+                sum = sum * 1000003u + screen.pixels[y * screen.pitch + x];
+            }
+        }
+        checksums[sending] = sum;
+    }
+    EXPECT_EQ(checksums[0], checksums[1]);
 }
 
 }  // namespace

@@ -14,27 +14,16 @@
 #include "session/run/screen_phase.h"
 #include "session/session.h"
 #include "tests/support/session_probe.h"
+#include "tests/support/session_stepper.h"
 
 namespace {
 
 constexpr int64_t counterFrequency = 60;  // the counter steps one frame at a time
 
 // A session and its counter, stepped a frame at a time.
-struct SteppedSession {
-    Session session;
-    SessionProbe in{session};
-    int64_t counter = 0;
-
+struct SteppedSession : SessionStepper {
     explicit SteppedSession(bool record = false, const Replay* shown = nullptr)
-        : session(testSetup(record, shown, counterFrequency)) {}
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) session.step(counter++);
-    }
-    void tap(int32_t scancode) {
-        session.input(InputEvent::keyDown(scancode));
-        session.input(InputEvent::keyUp(scancode));
-    }
-    Game& game() { return in.program.game; }
+        : SessionStepper(testSetup(record, shown, counterFrequency)) {}
     // From the title into play, the formation flown in.
     void startPlay() {
         frames(1);

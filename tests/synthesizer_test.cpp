@@ -10,30 +10,12 @@
 #include "audio/effect_sheet.h"
 #include "audio/render_effect.h"
 #include "platform/random.h"
+#include "tests/support/sample_measures.h"
 
 namespace {
 
 constexpr int32_t rate = 48000;
 constexpr int fullScale = 32767;
-
-uint32_t fnv1a(const std::vector<int16_t>& samples) {
-    uint32_t hash = 2166136261u;
-    for (int16_t sample : samples) {
-        const uint16_t bits = static_cast<uint16_t>(sample);
-        for (int shift = 0; shift < 16; shift += 8) {
-            hash = (hash ^ ((bits >> shift) & 0xFFu)) * 16777619u;
-        }
-    }
-    return hash;
-}
-
-int peakOf(const std::vector<int16_t>& samples, size_t from, size_t to) {
-    int peak = 0;
-    for (size_t i = from; i < to && i < samples.size(); ++i) {
-        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-    }
-    return peak;
-}
 
 // Upward zero crossings per second over [fromMs, toMs): the pitch of a periodic voice.
 double crossingsPerSecond(const std::vector<int16_t>& samples, double fromMs, double toMs) {

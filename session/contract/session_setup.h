@@ -25,4 +25,6 @@ struct SessionSetup {
     // The front end's names of keys and buttons for the menus; without them the numbers show.
     const char* (*keyName)(int32_t code) = nullptr;
     const char* (*buttonName)(int32_t code) = nullptr;
+    // Today's day (days since 1970-01-01, UTC), read when a daily game starts; null: the clock's.
+    int64_t (*today)() = nullptr;
 };

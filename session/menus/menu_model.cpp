@@ -12,7 +12,8 @@ constexpr MenuLine action(I item, S screen, const char* label, MenuCommand comma
         item,  screen, label, Kind::Action, command, MenuSetting::None, S::None, InputAction::Left,
         false, needs};
 }
-constexpr MenuLine submenu(I item, S screen, const char* label, S opens) {
+constexpr MenuLine submenu(I item, S screen, const char* label, S opens,
+                           MenuNeed needs = MenuNeed::Nothing) {
     return {item,
             screen,
             label,
@@ -22,7 +23,7 @@ constexpr MenuLine submenu(I item, S screen, const char* label, S opens) {
             opens,
             InputAction::Left,
             false,
-            MenuNeed::Nothing};
+            needs};
 }
 constexpr MenuLine setting(I item, const char* label, Kind kind, MenuSetting what,
                            MenuNeed needs = MenuNeed::Nothing) {
@@ -60,6 +61,8 @@ constexpr MenuLine lines[] = {
     action(I::Start, S::Title, "start", MenuCommand::StartGame),
     submenu(I::Options, S::Title, "options", S::Options),
     submenu(I::HighScores, S::Title, "high scores", S::Scores),
+    action(I::DailyChallenge, S::Title, "daily challenge", MenuCommand::StartDaily),
+    submenu(I::WorldScores, S::Title, "world scores", S::WorldScores, MenuNeed::WorldScores),
     action(I::Quit, S::Title, "quit", MenuCommand::Quit, MenuNeed::QuitProgram),
 
     action(I::Resume, S::Pause, "resume", MenuCommand::Resume),
@@ -98,6 +101,8 @@ constexpr MenuLine lines[] = {
     back(S::Controls),
 
     back(S::Scores),
+
+    back(S::WorldScores),
 };
 constexpr size_t lineCount = sizeof lines / sizeof lines[0];
 
@@ -110,7 +115,8 @@ static_assert(linesOn(S::Title) <= MenuModel::maxItems &&
                   linesOn(S::Pause) <= MenuModel::maxItems &&
                   linesOn(S::Options) <= MenuModel::maxItems &&
                   linesOn(S::Controls) <= MenuModel::maxItems &&
-                  linesOn(S::Scores) <= MenuModel::maxItems,
+                  linesOn(S::Scores) <= MenuModel::maxItems &&
+                  linesOn(S::WorldScores) <= MenuModel::maxItems,
               "a screen holds at most maxItems");
 
 }  // namespace
@@ -150,6 +156,8 @@ bool MenuModel::shows(const MenuLine& line) const {
             return capabilities.bindPadButtons;
         case MenuNeed::SendScores:
             return capabilities.sendScores;
+        case MenuNeed::WorldScores:
+            return capabilities.worldScores;
     }
     return false;
 }

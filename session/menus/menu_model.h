@@ -15,9 +15,11 @@
 
 class ScoreKeeper;
 struct PlayerOptions;
+struct WorldBoard;
+struct WorldEntry;
 
 // Which of the menus' screens shows (none while playing).
-enum class MenuScreen { None, Title, Pause, Options, Controls, Scores };
+enum class MenuScreen { None, Title, Pause, Options, Controls, Scores, WorldScores };
 
 // What a press means in a menu, whichever key or button made it.
 enum class MenuKey { Up, Down, Left, Right, Choose, Back };
@@ -27,6 +29,8 @@ enum class MenuItem {
     Start,
     Options,
     HighScores,
+    DailyChallenge,
+    WorldScores,
     Quit,
     Resume,
     QuitToTitle,
@@ -57,10 +61,11 @@ enum class MenuItem {
 
 // What a press in a menu asks of the session.
 enum class MenuCommand {
-    None,       // moved, or opened or left a screen
-    StartGame,  // "Start" on the title
-    Quit,       // "Quit" on the title
-    Resume,     // "Resume"
+    None,        // moved, or opened or left a screen
+    StartGame,   // "Start" on the title
+    StartDaily,  // "Daily challenge" on the title
+    Quit,        // "Quit" on the title
+    Resume,      // "Resume"
     QuitToTitle,
     Change,         // the line's setting, one step in direction (-1 or +1); a toggle flips
     AwaitBinding,   // the line's key or button: the next one pressed becomes it
@@ -91,6 +96,7 @@ enum class MenuNeed {
     SetVolumes,
     BindPadButtons,
     SendScores,
+    WorldScores,
 };
 
 // One line of one menu.
@@ -136,6 +142,10 @@ struct MenuValues {
     const bool* difficultyFixed = nullptr;    // a game is under way: it keeps its difficulty
                                               // and its kind (classic or not)
     const ScoreKeeper* scores = nullptr;
+    const int64_t* today = nullptr;  // the daily game's day, as the title's line shows it
+    // The world scores screen's two boards: the chosen difficulty's and today's daily one.
+    const WorldBoard* worldBoards = nullptr;
+    const WorldEntry* dailyRank = nullptr;  // the player's world rank in today's daily game
     // The front end's names of keys and buttons; without them the numbers are shown.
     const char* (*keyName)(int32_t code) = nullptr;
     const char* (*buttonName)(int32_t code) = nullptr;

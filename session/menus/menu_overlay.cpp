@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "game/daily_seed.h"
 #include "session/contract/player_options.h"
 #include "session/overlays/pause_overlay.h"
+#include "session/overlays/rank_text.h"
 #include "session/overlays/score_overlay.h"
 #include "session/run/score_keeper.h"
 
@@ -21,6 +23,8 @@ const char* headingOf(MenuScreen screen) {
             return "controls";
         case MenuScreen::Scores:
             return "high scores";
+        case MenuScreen::WorldScores:
+            return "world scores";
         case MenuScreen::None:
         case MenuScreen::Title:
         case MenuScreen::Pause:
@@ -40,6 +44,7 @@ const char* helpOf(MenuScreen screen, bool awaiting) {
         case MenuScreen::Title:
         case MenuScreen::Pause:
         case MenuScreen::Scores:
+        case MenuScreen::WorldScores:
             break;
     }
     return "escape back";
@@ -47,6 +52,8 @@ const char* helpOf(MenuScreen screen, bool awaiting) {
 
 // The scores screen's table: the saved rows, or one line saying there are none.
 constexpr int32_t maxScoreRows = 10;
+// The world scores screen's rows: the board's name, ten entries, a gap and the player's own.
+constexpr int32_t worldRows = 13;
 
 }  // namespace
 
@@ -80,9 +87,24 @@ void MenuOverlay::describe(const MenuLine& line, char* text, size_t capacity) co
     switch (line.kind) {
         case MenuLine::Kind::Action:
         case MenuLine::Kind::Submenu:
-        case MenuLine::Kind::Back:
-            std::snprintf(text, capacity, "%s", line.label);
+        case MenuLine::Kind::Back: {
+            // Once today's daily game is played, its line says how it went.
+            const ScoreEntry* daily = line.item == MenuItem::DailyChallenge &&
+                                              values.scores != nullptr && values.today != nullptr
+                                          ? values.scores->table.countedOn(*values.today)
+                                          : nullptr;
+            if (daily == nullptr) {
+                std::snprintf(text, capacity, "%s", line.label);
+            } else if (values.dailyRank != nullptr && values.dailyRank->rank > 0) {
+                std::snprintf(text, capacity, "%s: %lld, %s", line.label,
+                              static_cast<long long>(daily->score),
+                              ordinalText(values.dailyRank->rank).c_str());
+            } else {
+                std::snprintf(text, capacity, "%s: %lld", line.label,
+                              static_cast<long long>(daily->score));
+            }
             return;
+        }
         case MenuLine::Kind::Binding: {
             const InputBindings& bindings = line.pad ? options->pad : options->keys;
             std::snprintf(text, capacity, "%s: %s", line.label,
@@ -147,6 +169,7 @@ int32_t MenuOverlay::lineTop(MenuScreen screen, size_t line) {
         case MenuScreen::Options:
         case MenuScreen::Controls:
         case MenuScreen::Scores:
+        case MenuScreen::WorldScores:
             break;
     }
     return listTop + lineHeight * at;
@@ -158,7 +181,9 @@ int32_t MenuOverlay::panelTop() {
 
 int32_t MenuOverlay::panelBottom(MenuScreen screen) const {
     const int32_t lines = screen == MenuScreen::Scores ? maxScoreRows + 2
-                                                       : static_cast<int32_t>(model->count(screen));
+                          : screen == MenuScreen::WorldScores
+                              ? worldRows + 2
+                              : static_cast<int32_t>(model->count(screen));
     return listTop + lineHeight * lines + helpBelowList + LargeText::glyphRows * textScale +
            panelMargin;
 }
@@ -173,7 +198,7 @@ void MenuOverlay::drawScores(int32_t top) {
     // The game chosen now: the classic game's ten best, or the arcade game's.
     size_t place = 0;
     for (const ScoreEntry& entry : scores->table.entries) {
-        if (entry.classic != scores->classic) continue;
+        if (entry.classic != scores->classic || entry.daily()) continue;
         if (place == static_cast<size_t>(maxScoreRows)) break;
         describeScoreRow(line, sizeof line, place, entry, entry.name.c_str(), false, nullptr);
         large.printCentred(target, line, top + lineHeight * static_cast<int32_t>(place), textColour,
@@ -209,6 +234,14 @@ void MenuOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t 
             drawScores(listTop);
             below = listTop + lineHeight * (maxScoreRows + 1);
         }
+        if (screen == MenuScreen::WorldScores && values.worldBoards != nullptr) {
+            const int32_t middle = width / 2;
+            drawWorldBoard(values.worldBoards[0], values.worldBoards[0].name.c_str(),
+                           middle - worldColumnOffset, listTop);
+            drawWorldBoard(values.worldBoards[1], "today's daily", middle + worldColumnOffset,
+                           listTop);
+            below = listTop + lineHeight * worldRows;
+        }
     }
     // Room for the mark around the text.
     char text[lineCapacity - 8];
@@ -221,13 +254,55 @@ void MenuOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t 
         } else {
             std::snprintf(line, sizeof line, "%s", text);
         }
-        const int32_t top = screen == MenuScreen::Scores ? below : lineTop(screen, i);
+        const bool table = screen == MenuScreen::Scores || screen == MenuScreen::WorldScores;
+        const int32_t top = table ? below : lineTop(screen, i);
         large.printCentred(target, line, top, chosen ? markColour : textColour, textScale);
     }
     if (listed) {
         large.printCentred(
             target, helpOf(screen, model->awaitingBinding()),
-            (screen == MenuScreen::Scores ? below + lineHeight : below) + helpBelowList, textColour,
-            textScale);
+            (screen == MenuScreen::Scores || screen == MenuScreen::WorldScores ? below + lineHeight
+                                                                               : below) +
+                helpBelowList,
+            textColour, textScale);
+    }
+}
+
+void MenuOverlay::drawWorldBoard(const WorldBoard& board, const char* heading, int32_t centreX,
+                                 int32_t top) {
+    const auto printAt = [this, centreX](const std::string& text, int32_t y, uint32_t colour) {
+        large.print(target, text.c_str(), centreX - LargeText::width(text.c_str(), textScale) / 2,
+                    y, colour, textScale);
+    };
+    printAt(heading, top, markColour);
+    const int32_t first = top + lineHeight;
+    switch (board.state) {
+        case WorldBoard::State::Loading:
+            printAt("loading", first, dimColour);
+            return;
+        case WorldBoard::State::Offline:
+            printAt("offline", first, dimColour);
+            return;
+        case WorldBoard::State::NoServer:
+            printAt("no server set", first, dimColour);
+            return;
+        case WorldBoard::State::Shown:
+            break;
+    }
+    if (board.best.empty()) printAt("no scores yet", first, dimColour);
+    char row[lineCapacity];
+    int32_t y = first;
+    for (const WorldEntry& entry : board.best) {
+        std::snprintf(row, sizeof row, "%3lld. %-3s %8lld", static_cast<long long>(entry.rank),
+                      entry.name.c_str(), static_cast<long long>(entry.score));
+        printAt(row, y, entry.rank == board.mine.rank ? markColour : textColour);
+        y += lineHeight;
+    }
+    if (board.mine.rank > 0) {
+        // "you: 123rd of 4,560"
+        const std::string you =
+            "you: " + ordinalText(board.mine.rank) + " of " + groupedText(board.count);
+        printAt(you, first + lineHeight * static_cast<int32_t>(WorldBoard::bestShown + 1),
+                markColour);
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "render/canvas.h"
+#include "session/contract/world_board.h"
 #include "session/menus/menu_model.h"
 #include "session/overlays/frame_overlay.h"
 #include "session/overlays/large_text.h"
@@ -33,6 +34,9 @@ public:
     static constexpr uint32_t panelEdgeColour = 0xFF5060A0;
     static constexpr uint32_t textColour = 0xFFFFFF;
     static constexpr uint32_t markColour = 0xFFE040;
+    static constexpr uint32_t dimColour = 0xA0A8C0;
+    // The world scores screen's two boards stand in columns this far left and right of the middle.
+    static constexpr int32_t worldColumnOffset = 180;
 
     const MenuModel* model;  // not owned
     MenuValues values;
@@ -58,6 +62,9 @@ public:
     int32_t panelBottom(MenuScreen screen) const;
 
     void draw(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
+
+    // The world scores screen's board in a column centred at centreX, from top.
+    void drawWorldBoard(const WorldBoard& board, const char* heading, int32_t centreX, int32_t top);
 
 private:
     void drawScores(int32_t top);

@@ -61,7 +61,11 @@ void HudOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t p
     std::snprintf(line, sizeof line, "best %lld",
                   static_cast<long long>(std::max<int64_t>(best, ship.score)));
     target.print(line, bestLeft, textTop, bestColour);
-    std::snprintf(line, sizeof line, "wave %d", static_cast<int>(game.wave));
+    if (gameLabel != nullptr) {
+        std::snprintf(line, sizeof line, "%s   wave %d", gameLabel, static_cast<int>(game.wave));
+    } else {
+        std::snprintf(line, sizeof line, "wave %d", static_cast<int>(game.wave));
+    }
     target.print(line, width - margin - textWidth(line), textTop, textColour);
 
     if (game.waveBreakMs > 0.0f) drawBanner(game.wave, game.waveBonus);

@@ -2,7 +2,7 @@
 // into the game's own screen: the ships left as small pictures of the ship (blinking for a while
 // after one is won), the score with the table's best beside it and the wave along the top edge;
 // and between waves the banner, "WAVE N" drawn large with the bonus just paid under it. It owns
-// the small ship picture, made once from the ship's own.
+// the small ship picture, made once from the ship's own. A daily game says so before its wave.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,8 @@ public:
     int32_t bannerWave;  // the wave bannerWord shows, 0 before the first banner
     Sprite* shipIcon;    // owned; made at the first draw with a ship
     int32_t flashLeft;   // ticks the ships still blink
+    // The kind of game, before the wave ("daily", "practice"); null for the usual game.
+    const char* gameLabel = nullptr;
 
     HudOverlay();
     ~HudOverlay();

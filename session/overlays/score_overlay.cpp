@@ -7,6 +7,7 @@
 
 #include "records/score_entry.h"
 #include "session/menus/name_entry.h"
+#include "session/overlays/rank_text.h"
 #include "session/run/score_keeper.h"
 
 void describeScoreRow(char* line, size_t lineCapacity, size_t place, const ScoreEntry& entry,
@@ -35,7 +36,12 @@ void ScoreOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t
     target.height = height;
     target.pitch = pitch;
     char line[128];
-    if (scores.classic) {
+    if (scores.lastEntry.daily()) {
+        // Only a day's first finished daily game counts; the later ones are for practice.
+        std::snprintf(line, sizeof line, "your score: %lld   wave %d   %s",
+                      static_cast<long long>(scores.lastScore), static_cast<int>(wave),
+                      scores.lastEntry.counted ? "daily challenge" : "practice");
+    } else if (scores.classic) {
         // The classic game has no waves.
         std::snprintf(line, sizeof line, "your score: %lld   classic",
                       static_cast<long long>(scores.lastScore));
@@ -43,12 +49,17 @@ void ScoreOverlay::draw(uint32_t* pixels, int32_t width, int32_t height, int32_t
         std::snprintf(line, sizeof line, "your score: %lld   wave %d",
                       static_cast<long long>(scores.lastScore), static_cast<int>(wave));
     }
+    if (worldRank > 0) {
+        const size_t used = std::strlen(line);
+        std::snprintf(line + used, sizeof line - used, "   world %s",
+                      ordinalText(worldRank).c_str());
+    }
     large.printCentred(target, line, finalScoreY, textColour, textScale);
     // The ten best of the game just played.
     size_t place = 0;
     for (size_t i = 0; i < scores.table.entries.size(); ++i) {
         const ScoreEntry& kept = scores.table.entries[i];
-        if (kept.classic != scores.classic) continue;
+        if (!kept.sameBoard(scores.lastEntry)) continue;
         const bool marked = static_cast<int>(i) == scores.markedPlace;
         const bool entering = marked && entry.active;
         size_t nameAt = 0;

@@ -3,7 +3,8 @@
 // ten best of the game played (the arcade or the classic game) with names, the new entry marked;
 // while its name is asked for, that row shows the name being entered, the character under the
 // cursor underlined, and two lines under the table say how. All in the built-in text at twice its
-// size, to read on a large screen; the game's own texts keep their places above these lines. (The
+// size, to read on a large screen; the game's world rank joins its score once the score server
+// answers; the game's own texts keep their places above these lines. (The
 // title's best scores are the TitleOverlay's.)
 #pragma once
 
@@ -32,6 +33,8 @@ public:
     static constexpr int32_t glyphSide = 5 * textScale;
 
     Canvas target;  // wraps the frame being drawn on
+    // The game's world rank once the score server has ranked it, 0 until then (or never).
+    int64_t worldRank = 0;
 
     ScoreOverlay();
 

@@ -40,7 +40,7 @@ void TitleOverlay::drawBest(const ScoreTable& table, bool classic, const char* h
     char line[96];
     size_t place = 0;
     for (const ScoreEntry& entry : table.entries) {
-        if (entry.classic != classic) continue;
+        if (entry.classic != classic || entry.daily()) continue;
         std::snprintf(line, sizeof line, "%zu. %8lld  %-3s  %-6s", place + 1,
                       static_cast<long long>(entry.score), entry.name.c_str(),
                       entry.difficulty.c_str());

@@ -23,9 +23,9 @@ public:
     static constexpr const char* gameName = "ZORVANE";
     static constexpr int32_t nameY = 90;
     static constexpr int32_t bandTop = 300;
-    static constexpr int32_t bandBottom = 380;
-    static constexpr int32_t bestTitleY = 400;
-    static constexpr int32_t bestTopY = 414;
+    static constexpr int32_t bandBottom = 410;
+    static constexpr int32_t bestTitleY = 424;
+    static constexpr int32_t bestTopY = 438;
     static constexpr int32_t rowHeight = 10;
     static constexpr size_t bestShown = 5;
     // The two games' best stand in columns centred this far left and right of the middle.

@@ -20,7 +20,8 @@ ScoreKeeper::ScoreKeeper()
       markedPlace(-1),
       lastScore(0),
       lastEntry{0, "", "", 0, "", false},
-      classic(false) {}
+      classic(false),
+      day(0) {}
 
 void ScoreKeeper::open(const std::string& folder, bool saving) {
     this->saving = saving;
@@ -42,12 +43,14 @@ void ScoreKeeper::open(const std::string& folder, bool saving) {
 void ScoreKeeper::gameEnded(int64_t score, const std::string& difficulty, int64_t secondsPlayed,
                             const std::string& name) {
     lastScore = score;
-    const ScoreEntry entry{std::clamp<int64_t>(score, 0, ScoreTable::maxScore),
-                           difficulty,
-                           localTimeNow("%Y-%m-%dT%H:%M:%S"),
-                           std::clamp<int64_t>(secondsPlayed, 0, ScoreTable::maxSeconds),
-                           ScoreTable::isName(name) ? name : std::string(),
-                           classic};
+    ScoreEntry entry{std::clamp<int64_t>(score, 0, ScoreTable::maxScore),
+                     difficulty,
+                     localTimeNow("%Y-%m-%dT%H:%M:%S"),
+                     std::clamp<int64_t>(secondsPlayed, 0, ScoreTable::maxSeconds),
+                     ScoreTable::isName(name) ? name : std::string(),
+                     day == 0 && classic};
+    entry.day = day;
+    entry.counted = day != 0 && !table.playedOn(day);
     lastEntry = entry;
     if (saving && file != nullptr) {
         ScoreTable merged;

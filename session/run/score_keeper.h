@@ -23,6 +23,9 @@ public:
     // The game played is the classic game: its games are kept as classic ones, and the screens
     // show that game's ten best.
     bool classic;
+    // The game played is the daily game of that day (days since 1970-01-01, UTC), 0: it is not.
+    // Its games are kept on the day's board, the first finished one as the one that counts.
+    int64_t day;
 
     ScoreKeeper();
 

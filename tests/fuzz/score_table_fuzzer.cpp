@@ -1,5 +1,5 @@
 // Fuzzes the score table's reader with arbitrary file contents. A text that reads must hold at
-// most ten valid entries of each game, best first, and write back to a text that reads as the same
+// most ten valid entries of each game and of each day's daily game, best first, and write back to a text that reads as the same
 // table; one that does not must leave an empty table and a one-line reason. A later version's
 // header is recognised before any reading, as the score file does.
 #include <cstddef>
@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("more than ten entries of one game");
     }
     for (size_t i = 0; i < table.entries.size(); ++i) {
+        if (table.countOn(table.entries[i]) > ScoreTable::capacity) {
+            fail("more than ten entries of one board");
+        }
         if (!ScoreTable::isValid(table.entries[i])) fail("an invalid entry was read");
         if (i > 0 && table.entries[i - 1].score < table.entries[i].score) fail("not best first");
     }
@@ -45,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (back.serialise() != written) fail("a table read back writes another text");
     for (size_t i = 0; i < table.entries.size(); ++i) {
         if (back.entries[i].name != table.entries[i].name) fail("a name changed on the way");
-        if (back.entries[i].classic != table.entries[i].classic) fail("a game changed its kind");
+        if (!back.entries[i].sameBoard(table.entries[i]) ||
+            back.entries[i].counted != table.entries[i].counted) {
+            fail("a game changed its board");
+        }
     }
     return 0;
 }

@@ -105,7 +105,7 @@ sleep 1
 quit_with_escape 20
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
 info "table: $(grep -v '^#' "$table" | tr '\n' '|')"
-head -n1 "$table" | grep -qx 'zorvane scores 3' || fail "the table is not of the present version"
+head -n1 "$table" | grep -qx 'zorvane scores 4' || fail "the table is not of the present version"
 grep -q ' "ZED"$' "$table" || fail "the table does not hold the name typed"
 grep -q '^player_name = "ZED"' "$settings" || fail "the settings do not keep the name"
 

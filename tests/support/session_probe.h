@@ -22,6 +22,9 @@ public:
     MenuModel& menu;
     MenuOverlay& menuOverlay;
     Replay& recording;
+    WorldBoard* worldBoards;  // the world scores screen's two
+    WorldEntry& gameRank;
+    int64_t& dailyDay;
 
     explicit SessionProbe(Session& session)
         : session(session),
@@ -39,7 +42,10 @@ public:
           options(session.options),
           menu(session.menu),
           menuOverlay(session.menuOverlay),
-          recording(session.recording) {}
+          recording(session.recording),
+          worldBoards(session.worldBoards),
+          gameRank(session.gameRank),
+          dailyDay(session.dailyDay) {}
 
     const Replay& finishedRecording() { return session.finishedRecording(); }
     const std::string& nameEntered() const { return session.nameEntered; }
