@@ -35,8 +35,8 @@ const soundTimeoutMs = 10000;
 // Frames of play measured with each way of showing them, twice each.
 const measuredFrames = 240;
 // The rows of the title screen's best scores: their heading and the first game.
-const scoreLineTop = 398;
-const scoreLineBottom = 424;
+const scoreLineTop = 422;
+const scoreLineBottom = 448;
 
 const mimeTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',

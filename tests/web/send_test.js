@@ -5,8 +5,9 @@
 // server's board, its entry comes back to the game, and the boards' page lists it; a game that
 // ends while the server is stopped waits in the outbox (in the storage) and arrives once the
 // server is started again on the same boards, and so does one left in the outbox of a page closed,
-// when the page is loaded again. A world board asked for comes back with the player's own entry.
-// No error on the console but the refused connections while the server was stopped.
+// when the page is loaded again. The world scores screen, opened with the keys, gets its boards,
+// with the player's own entry. No error on the console but the refused connections while the
+// server was stopped and the 404 of a board with no entry of the player's.
 //
 // node tests/web/send_test.js BUILD_WEB_FOLDER SERVER [SCREENSHOT_FOLDER]
 'use strict';
@@ -233,18 +234,24 @@ async function main() {
     'a page closed with a game in its outbox (' + leftWaiting.join() + ') sends it when the' +
       ' page is loaded again');
 
-    // A world board asked for, as the world scores screen asks: fetched with the player's token
-    // and handed to the game, the player's best with its rank.
-    await evaluate('Module.zorvanePage.fetchBoard("arcade")');
-    const fetched = await waitFor('the arcade board fetched', 'zorvane.boards',
-      (boards) => boards.length === 1, loadTimeoutMs).catch(() => [{}]);
-    const shown = fetched[0];
-    check(shown.state === 'shown' && shown.count === 3 && shown.best.map((e) => e.name).join() ===
-      'WEB,OFF,GON' && shown.mine && shown.mine.name === 'WEB' && shown.mine.rank === 1,
-    'the arcade board is fetched for the game, with the player\'s own entry (' +
-      JSON.stringify(shown) + ')');
+    // The world scores screen, opened from the title with the keys (down past "start",
+    // "options", "high scores" and "daily challenge"): the page fetches its boards, the arcade
+    // one with the player's own entry, and today's daily board, empty.
+    await waitFor('the title', status, (now) => now.mode === 'title', loadTimeoutMs);
+    await press('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
+    const fetched = await waitFor('the world boards', 'zorvane.boards', (boards) =>
+      boards.length >= 2, loadTimeoutMs).catch(() => []);
+    await sleep(200); // the screen drawn with them
+    await screenshot('world-scores');
+    const arcade = fetched.find((one) => one.name === 'arcade') || {};
+    const daily = fetched.find((one) => /^daily-[0-9]{4}-[0-9]{2}-[0-9]{2}$/.test(one.name)) || {};
+    check(arcade.state === 'shown' && arcade.count === 3 && arcade.best.map((e) => e.name)
+      .join() === 'WEB,OFF,GON' && arcade.mine && arcade.mine.name === 'WEB' &&
+      arcade.mine.rank === 1 && daily.state === 'shown' && daily.count === 0 && !daily.mine,
+    'the world scores screen gets the arcade board with the player\'s own entry and today\'s' +
+      ' daily board (' + JSON.stringify(fetched) + ')');
 
-    // The boards' page lists both, as a visitor sees it.
+    // The boards' page lists them, as a visitor sees it.
     await send('Page.navigate', { url: origin + '/' });
     await waitFor('the boards\' tabs', 'document.querySelectorAll("nav button").length',
       (count) => count > 0, loadTimeoutMs);
@@ -257,8 +264,10 @@ async function main() {
     check(['WEB', 'OFF', 'GON'].every((name) => names.includes(name)), 'the boards\' page lists' +
       ' the games sent from the browser (' + names.join(', ') + ')');
 
-    // Refused connections while the server was stopped are the browser's word on the network.
-    const errors = consoleErrors.filter((line) => !/ERR_CONNECTION_REFUSED/.test(line));
+    // Refused connections while the server was stopped, and the server's 404 for a board the
+    // player has no entry on, are the browser's word on the network.
+    const errors = consoleErrors.filter((line) => !/ERR_CONNECTION_REFUSED/.test(line) &&
+      !/status of 404.*\/around-me$/.test(line));
     check(errors.length === 0, 'no other error on the console' +
       (errors.length ? ': ' + errors.join(' | ') : ''));
   } finally {
