@@ -315,7 +315,7 @@
     const token = store === null ? null : store.getItem(sending.tokenKey);
     return token !== null && /^[0-9a-f]{32}$/.test(token) ? token : null;
   }
-  function sendScores(on) {
+  function setSending(on) {
     if (!status.servedByScoreServer) return;
     if (!on) {
       if (sender !== null) sender.stop();
@@ -619,7 +619,7 @@
         return status.servedByScoreServer === true;
       },
       sendScores(on) {
-        sendScores(!!on);
+        setSending(!!on);
       },
       // A finished game: kept in the outbox before anything is sent.
       sendGame(name, bytes) {

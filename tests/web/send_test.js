@@ -119,6 +119,17 @@ async function main() {
       for (const key of Object.keys(localStorage)) kept[key] = localStorage.getItem(key);
       return kept;
     })()`);
+    // Back on the title with its menu on "start": a key the game does not use ends the
+    // demonstration that a title left alone for a while shows.
+    const toTitle = async () => {
+      for (const until = Date.now() + loadTimeoutMs; ;) {
+        const now = await evaluate(status).catch(() => null);
+        if (now !== null && now.mode === 'title') return;
+        if (Date.now() > until) throw new Error('no title (' + JSON.stringify(now) + ')');
+        if (now !== null && now.mode === 'demonstration') await press('KeyX');
+        await sleep(100);
+      }
+    };
     const waiting = (kept) => Object.keys(kept).filter((k) => k.startsWith('zorvane:outbox:'));
     const board = async () => {
       const response = await fetch(origin + '/api/v1/boards/arcade');
@@ -237,7 +248,7 @@ async function main() {
     // The world scores screen, opened from the title with the keys (down past "start",
     // "options", "high scores" and "daily challenge"): the page fetches its boards, the arcade
     // one with the player's own entry, and today's daily board, empty.
-    await waitFor('the title', status, (now) => now.mode === 'title', loadTimeoutMs);
+    await toTitle();
     await press('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
     const fetched = await waitFor('the world boards', 'zorvane.boards', (boards) =>
       boards.length >= 2, loadTimeoutMs).catch(() => []);
