@@ -1,9 +1,11 @@
 // The browser front end's pieces that need no browser: the fixed 60 Hz step under displays of any
-// rate, the keys as the browser names them, and the pads' standard layout as the session's buttons,
-// which then mean in the page what they mean on the desktop.
+// rate, the keys as the browser names them, the pads' standard layout as the session's buttons,
+// which then mean in the page what they mean on the desktop, and the world boards put together from
+// the page's values, checked again.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/keys.h"
 #include "session/contract/pad_button.h"
@@ -13,6 +15,7 @@
 #include "web/browser_keys.h"
 #include "web/fixed_step.h"
 #include "web/gamepad_keys.h"
+#include "web/world_board_builder.h"
 
 namespace {
 
@@ -196,6 +199,83 @@ TEST(GamepadKeys, ThePagesPadMeansWhatTheDesktopsDoes) {
     press(12);  // up: "resume"
     press(0);   // A chooses it
     EXPECT_EQ(session.mode(), SessionMode::Play);
+}
+
+// A board put together from the page's values: a good one as given; the state the page says when
+// it has nothing to show; and any value out of bounds (they came from the network) turning the
+// whole board offline, with nothing of it kept.
+TEST(WorldBoardBuilder, KeepsAGoodBoardAndTurnsABadOneOffline) {
+    WorldBoardBuilder builder;
+    builder.start("daily-2026-12-13", WorldBoardBuilder::shown, 42.0);
+    builder.add(false, 1.0, "ANN", 9007199254740991.0, 12);
+    builder.add(false, 2.0, "B C", 0.0, 0);
+    builder.add(true, 17.0, "ME", 1230.0, 3);
+    const WorldBoard good = builder.finish();
+    EXPECT_EQ(good.state, WorldBoard::State::Shown);
+    EXPECT_EQ(good.name, "daily-2026-12-13");
+    EXPECT_EQ(good.count, 42);
+    ASSERT_EQ(good.best.size(), 2u);
+    EXPECT_EQ(good.best[0].score, 9007199254740991);
+    EXPECT_EQ(good.best[1].name, "B C");
+    EXPECT_EQ(good.mine.rank, 17);
+    EXPECT_EQ(good.mine.name, "ME");
+
+    builder.start("normal", WorldBoardBuilder::noServer, 0.0);
+    const WorldBoard none = builder.finish();
+    EXPECT_EQ(none.state, WorldBoard::State::NoServer);
+    EXPECT_EQ(none.name, "normal");
+
+    struct BadCase {
+        const char* what;
+        const char* board;
+        int32_t state;
+        double count;
+        double rank;
+        const char* name;
+        double score;
+        int32_t wave;
+        int entries;
+    };
+    const std::string longName(WorldBoardBuilder::maxBoardNameLength + 1, 'n');
+    const BadCase cases[] = {
+        {"rank 0", "normal", WorldBoardBuilder::shown, 1.0, 0.0, "A", 1.0, 1, 1},
+        {"a fraction", "normal", WorldBoardBuilder::shown, 1.0, 1.5, "A", 1.0, 1, 1},
+        {"a negative score", "normal", WorldBoardBuilder::shown, 1.0, 1.0, "A", -1.0, 1, 1},
+        {"a score past 2^53", "normal", WorldBoardBuilder::shown, 1.0, 1.0, "A", 1e300, 1, 1},
+        {"not a number", "normal", WorldBoardBuilder::shown, 1.0, 1.0, "A", std::nan(""), 1, 1},
+        {"a negative wave", "normal", WorldBoardBuilder::shown, 1.0, 1.0, "A", 1.0, -1, 1},
+        {"a long name", "normal", WorldBoardBuilder::shown, 1.0, 1.0, "ABCD", 1.0, 1, 1},
+        {"an empty name", "normal", WorldBoardBuilder::shown, 1.0, 1.0, "", 1.0, 1, 1},
+        {"a control character", "normal", WorldBoardBuilder::shown, 1.0, 1.0, "A\n", 1.0, 1, 1},
+        {"no name", "normal", WorldBoardBuilder::shown, 1.0, 1.0, nullptr, 1.0, 1, 1},
+        {"a bad count", "normal", WorldBoardBuilder::shown, -1.0, 1.0, "A", 1.0, 1, 1},
+        {"too many best", "normal", WorldBoardBuilder::shown, 99.0, 1.0, "A", 1.0, 1,
+         static_cast<int>(WorldBoard::bestShown) + 1},
+        {"an unknown state", "normal", 7, 1.0, 1.0, "A", 1.0, 1, 0},
+        {"entries on no shown board", "normal", WorldBoardBuilder::offline, 1.0, 1.0, "A", 1.0, 1,
+         1},
+        {"a long board name", longName.c_str(), WorldBoardBuilder::shown, 1.0, 1.0, "A", 1.0, 1, 1},
+    };
+    for (const BadCase& bad : cases) {
+        builder.start(bad.board, bad.state, bad.count);
+        for (int i = 0; i < bad.entries; ++i) {
+            builder.add(false, bad.rank, bad.name, bad.score, bad.wave);
+        }
+        const WorldBoard board = builder.finish();
+        EXPECT_EQ(board.state, WorldBoard::State::Offline) << bad.what;
+        EXPECT_TRUE(board.best.empty()) << bad.what;
+        EXPECT_EQ(board.count, 0) << bad.what;
+    }
+    // The builder starts afresh after a bad board.
+    builder.start("hard", WorldBoardBuilder::shown, 0.0);
+    EXPECT_EQ(builder.finish().state, WorldBoard::State::Shown);
+
+    WorldEntry entry;
+    EXPECT_TRUE(WorldBoardBuilder::entry(3.0, "ZOE", 1500.0, 4, &entry));
+    EXPECT_EQ(entry.rank, 3);
+    EXPECT_EQ(entry.score, 1500);
+    EXPECT_FALSE(
+        WorldBoardBuilder::entry(3.0, "ZOE", 1500.0, WorldBoardBuilder::largestWave + 1, &entry));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The browser build: `bash tools/web.sh` builds the page into build-web/ with Debian's emscripten
 # and serves it on http://127.0.0.1:8080/ until stopped (Ctrl+C); `bash tools/web.sh build` only
-# builds. The page (index.html, page.js, sound_worklet.js, zorvane.js, zorvane.wasm,
-# zorvane.data) is static and can be put on any web server as it is; build-web/replays/ holds
+# builds. The page (index.html, page.js, score_sending.js, sound_worklet.js, zorvane.js,
+# zorvane.wasm, zorvane.data) is static and can be put on any web server as it is; build-web/replays/ holds
 # the golden recordings for ?replay=NAME, used by the browser test (?replay=ID, a number, is a
 # game of the score server that serves the page under /play/).
 set -euo pipefail

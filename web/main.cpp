@@ -6,13 +6,16 @@
 // keeps what was saved and chosen in the browser's storage. The page (index.html, page.js) scales
 // the canvas, goes full screen, starts the sound and shows a fatal error in place of the game. With
 // ?replay=NAME in the address the page plays that recording instead (page.js fetches it to /replay)
-// and says whether it matched.
+// and says whether it matched. Served by a score server, the page sends each finished game there
+// while "send scores" is on, and fetches the world boards the session asks for (page.js and
+// score_sending.js); their answers come back through the exported functions at the end.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "web/browser_sound.h"
 #include "web/fixed_step.h"
 #include "web/gamepad_keys.h"
+#include "web/world_board_builder.h"
 
 // The page's side (page.js).
 EM_JS(void, pageShowFrame, (const uint8_t* bytes, int width, int height), {
@@ -58,10 +62,11 @@ EM_JS(void, pageVolumes, (double effects, double music),
 // The session's options as kept, for the page's figures (the bindings as kept: codes by action).
 EM_JS(void, pageOptions,
       (bool classic, int volume, int musicVolume, bool integerScale, bool smooth,
-       bool fireWhileHeld, const char* keys, const char* pad),
+       bool fireWhileHeld, bool sendScores, const char* keys, const char* pad),
       {
           Module.zorvanePage.options(classic, volume, musicVolume, integerScale, smooth,
-                                     fireWhileHeld, UTF8ToString(keys), UTF8ToString(pad));
+                                     fireWhileHeld, sendScores, UTF8ToString(keys),
+                                     UTF8ToString(pad));
       });
 EM_JS(void, pageReplayEnded, (int matched, int divergedAt, int frames),
       { Module.zorvanePage.replayEnded(matched, divergedAt, frames); });
@@ -69,6 +74,14 @@ EM_JS(void, pageReplayEnded, (int matched, int divergedAt, int frames),
 // and what the session is doing (its mode's name).
 EM_JS(void, pageState, (int phase, double shipX, bool paused, bool muted, const char* mode),
       { Module.zorvanePage.state(phase, shipX, paused, muted, UTF8ToString(mode)); });
+// The score server: whether one serves the page (decided before main runs), sending on or off, a
+// finished game handed out (its recording's bytes, copied at once), a board the session wants.
+EM_JS(bool, pageServedByScoreServer, (), { return Module.zorvanePage.servedByScoreServer(); });
+EM_JS(void, pageSendScores, (bool on), { Module.zorvanePage.sendScores(on); });
+EM_JS(void, pageSendGame, (const char* name, const char* bytes, int size),
+      { Module.zorvanePage.sendGame(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(void, pageFetchBoard, (const char* board),
+      { Module.zorvanePage.fetchBoard(UTF8ToString(board)); });
 EM_JS(void, pageFrameTimes, (double tickMs, double copyMs),
       { Module.zorvanePage.frameTimes(tickMs, copyMs); });
 
@@ -93,6 +106,7 @@ constexpr char filterKey[] = "filter";
 constexpr char fireWhileHeldKey[] = "fire_while_held";
 constexpr char keysKey[] = "keys";
 constexpr char padKey[] = "pad";
+constexpr char sendScoresKey[] = "send_scores";
 
 struct Page {
     Session* session = nullptr;
@@ -118,6 +132,9 @@ struct Page {
     std::string keptDifficulty;
     std::string keptName;  // the name last entered on the score table
     bool replayReported = false;
+    bool canSend = false;  // served by a score server, and not showing a recording
+    bool sending = false;  // as the page was last told
+    WorldBoardBuilder arrivingBoard;
 };
 
 Page page;
@@ -176,17 +193,17 @@ std::string bindingsText(const InputBindings& bindings) {
 
 void showOptions(const PlayerOptions& options) {
     pageOptions(options.classic, options.volume, options.musicVolume, options.integerScale,
-                options.smooth, options.fireWhileHeld, bindingsText(options.keys).c_str(),
-                bindingsText(options.pad).c_str());
+                options.smooth, options.fireWhileHeld, options.sendScores,
+                bindingsText(options.keys).c_str(), bindingsText(options.pad).c_str());
 }
 
 void keepOptionsWhenChanged(const PlayerOptions& now) {
     PlayerOptions& kept = page.keptOptions;
-    const bool changed = now.classic != kept.classic || now.volume != kept.volume ||
-                         now.musicVolume != kept.musicVolume ||
-                         now.integerScale != kept.integerScale || now.smooth != kept.smooth ||
-                         now.fireWhileHeld != kept.fireWhileHeld || now.keys != kept.keys ||
-                         now.pad != kept.pad;
+    const bool changed =
+        now.classic != kept.classic || now.volume != kept.volume ||
+        now.musicVolume != kept.musicVolume || now.integerScale != kept.integerScale ||
+        now.smooth != kept.smooth || now.fireWhileHeld != kept.fireWhileHeld ||
+        now.sendScores != kept.sendScores || now.keys != kept.keys || now.pad != kept.pad;
     if (!changed) return;
     showOptions(now);
     if (now.classic != kept.classic) pageKeepSetting(classicKey, flagText(now.classic));
@@ -204,6 +221,9 @@ void keepOptionsWhenChanged(const PlayerOptions& now) {
     }
     if (now.fireWhileHeld != kept.fireWhileHeld) {
         pageKeepSetting(fireWhileHeldKey, flagText(now.fireWhileHeld));
+    }
+    if (now.sendScores != kept.sendScores) {
+        pageKeepSetting(sendScoresKey, flagText(now.sendScores));
     }
     if (now.keys != kept.keys) pageKeepSetting(keysKey, bindingsText(now.keys).c_str());
     if (now.pad != kept.pad) pageKeepSetting(padKey, bindingsText(now.pad).c_str());
@@ -246,6 +266,22 @@ void keepSettingsWhenChanged(const LastingChoices& choices) {
     }
 }
 
+// What a step hands the page for the score server: a finished game to send, the boards to fetch.
+// Each step's, as the game is good only until the next.
+void handOutToServer(const SessionFrame& frame) {
+    if (frame.finishedGame != nullptr) {
+        const std::string bytes = frame.finishedGame->serialise();
+        pageSendGame(frame.finishedGameName.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    }
+    for (const std::string& board : frame.boardsWanted) pageFetchBoard(board.c_str());
+}
+
+void followSending(const PlayerOptions& options) {
+    if (!page.canSend || options.sendScores == page.sending) return;
+    page.sending = options.sendScores;
+    pageSendScores(page.sending);
+}
+
 void routeInput(Session& session) {
     for (const InputEvent& event : page.input) session.input(event);
     page.input.clear();
@@ -283,6 +319,8 @@ EM_BOOL onFrame(double nowMs, void*) {
         routeInput(session);
         const SessionFrame& frame = session.step(page.clock.nextTickCount());
         page.sound.playFrame(frame.muted, frame.paused, *frame.events, frame.music);
+        followSending(frame.choices.options);
+        handOutToServer(frame);
     }
     const double copyStart = emscripten_get_now();
     showFrame(session);
@@ -445,6 +483,7 @@ int main() {
     stored.flag(integerScaleKey, &options.integerScale);
     stored.filter(&options.smooth);
     stored.flag(fireWhileHeldKey, &options.fireWhileHeld);
+    stored.flag(sendScoresKey, &options.sendScores);
     stored.bindings(keysKey, false, &options.keys);
     stored.bindings(padKey, true, &options.pad);
     page.keptOptions = options;
@@ -452,11 +491,16 @@ int main() {
     page.appliedOptions = PlayerOptions();
     setup.shown = page.replaying ? &replay : nullptr;
     setup.counterFrequency = FixedStep::counterFrequency;
+    setup.version = ZORVANE_VERSION;
     // The page cannot end itself: there is no "Quit".
     setup.capabilities.fullScreen = true;
     setup.capabilities.scaleWindow = true;
     setup.capabilities.setVolumes = true;
     setup.capabilities.bindPadButtons = true;
+    // Sending needs the page's own score server; the world scores screen says when there is none.
+    page.canSend = !page.replaying && pageServedByScoreServer();
+    setup.capabilities.sendScores = page.canSend;
+    setup.capabilities.worldScores = true;
     setup.keyName = browserKeyName;
     std::string name;
     // Only a name the score table could hold, as the name entry leaves it.
@@ -483,6 +527,8 @@ int main() {
     keepScoresWhenSaved(session, true);
     // The folder as opening the table left it: a damaged table moved aside is kept so too.
     if (!page.replaying) pageKeepFolder(scoresFolder);
+    // What the outbox holds from earlier visits goes now, when sending is on.
+    followSending(setup.options);
     std::printf("application started.\n");
 
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
@@ -503,4 +549,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zorvaneFullScreenNow(int on) {
     if (page.session == nullptr) return;
     page.fullScreenShown = on != 0;
     page.input.push_back(InputEvent::fullScreenSet(on != 0));
+}
+
+// The page's answers from the score server (page.js), between frames. A board comes as its start,
+// each entry (mine: the player's own) and its end; the values were read from the server's JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE void zorvaneBoardStart(const char* name, int state, double count) {
+    page.arrivingBoard.start(name, state, count);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zorvaneBoardEntry(int mine, double rank, const char* name,
+                                                       double score, int wave) {
+    page.arrivingBoard.add(mine != 0, rank, name, score, wave);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zorvaneBoardShow() {
+    const WorldBoard board = page.arrivingBoard.finish();
+    if (page.session != nullptr) page.session->showBoard(board);
+}
+
+// The server's entry for a game sent (its 201 or 200 answer).
+extern "C" EMSCRIPTEN_KEEPALIVE void zorvaneWorldRank(const char* board, double rank,
+                                                      const char* name, double score, int wave) {
+    WorldEntry entry;
+    if (page.session == nullptr || board == nullptr ||
+        strnlen(board, WorldBoardBuilder::maxBoardNameLength + 1) >
+            WorldBoardBuilder::maxBoardNameLength ||
+        !WorldBoardBuilder::entry(rank, name, score, wave, &entry)) {
+        return;
+    }
+    page.session->showWorldRank(board, entry);
 }

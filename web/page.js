@@ -1,7 +1,8 @@
 // The page around the game (zorvane.js): the canvas each frame is shown on, full screen, the
 // sound (started by the first key or click, as browsers require), the browser's storage for the
-// score table and the settings, a fatal error shown in place of the game, and the figures the
-// browser test reads (window.zorvane).
+// score table and the settings, the score server that serves the page (score_sending.js: the
+// finished games sent, the world boards fetched), a fatal error shown in place of the game, and
+// the figures the browser test reads (window.zorvane).
 'use strict';
 
 (function () {
@@ -21,6 +22,18 @@
   const settingKey = 'zorvane:setting:';
   const scoresFolder = '/data';
   const musicBufferSamples = 2048; // the ScriptProcessorNode's buffer, where it is used
+
+  // A score server serves the page under /play/ and its API beside it, at /api/v1/. Whether it
+  // does is asked once, while the program loads, and only of a page under /play/ (elsewhere the
+  // question would be a failed request on every load): its main waits for the answer (a run
+  // dependency), which comes at once, or within serverProbeMs from an origin that does not answer.
+  const sending = window.zorvaneScoreSending;
+  const apiBase = new URL('../api/v1/', location.href).href;
+  const serverProbeMs = 3000;
+  const underPlay = /^https?:$/.test(location.protocol) && location.pathname.startsWith('/play/');
+  const serverProbe = replayName === null && underPlay
+    ? sending.servedByScoreServer((url, options) => fetch(url, options), apiBase, serverProbeMs)
+    : Promise.resolve(false);
 
   // The canvas shows each frame through WebGL where a graphics card runs it: one texture of the
   // frame's size, updated in place from the program's memory (texSubImage2D, no copy of the
@@ -191,6 +204,10 @@
     options: null, // the game's options as it keeps them
     mode: null, // what the session is doing: "title", "menu", "play"...
     errors: [],
+    servedByScoreServer: null, // once the page has asked
+    gamesKept: 0, // finished games put in the outbox in this page load
+    worldRanks: [], // the server's entries for the games sent: { board, rank, name, score, wave }
+    boards: [], // the world boards handed to the game
   };
   window.zorvane = status;
 
@@ -285,6 +302,64 @@
       }
     }
     notice.style.display = 'none';
+  }
+
+  // The score server's side: the outbox and the sender (made once sending is first on, with the
+  // player's token), the answers handed to the game.
+  const warn = (line) => console.warn(line);
+  const outbox = new sending.Outbox(storage, warn);
+  let sender = null;
+  const randomBytes = (count) => crypto.getRandomValues(new Uint8Array(count));
+  function keptToken() {
+    const store = storage();
+    const token = store === null ? null : store.getItem(sending.tokenKey);
+    return token !== null && /^[0-9a-f]{32}$/.test(token) ? token : null;
+  }
+  function setSending(on) {
+    if (!status.servedByScoreServer) return;
+    if (!on) {
+      if (sender !== null) sender.stop();
+      return;
+    }
+    if (sender === null) {
+      const store = storage();
+      const token = store === null ? null : sending.playerToken(store, randomBytes, warn);
+      if (token === null) {
+        if (store === null) warn('The browser keeps no storage for this page: no score is sent');
+        return;
+      }
+      sender = new sending.ScoreSender({ outbox, fetch: (url, options) => fetch(url, options),
+        gamesUrl: apiBase + 'games', token, warn, onEntry: showWorldRank });
+    }
+    sender.start();
+  }
+  function showWorldRank(board, entry) {
+    status.worldRanks.push({ board, ...entry });
+    Module.ccall('zorvaneWorldRank', null, ['string', 'number', 'string', 'number', 'number'],
+      [board, entry.rank, entry.name, entry.score, entry.wave]);
+  }
+  // The page's numbers for the board's state (WorldBoardBuilder's).
+  const boardStates = { offline: 1, noServer: 2, shown: 3 };
+  function showBoard(board) {
+    status.boards.push(board);
+    Module.ccall('zorvaneBoardStart', null, ['string', 'number', 'number'],
+      [board.name, boardStates[board.state], board.count || 0]);
+    const entries = (board.best || []).map((entry) => [0, entry]);
+    if (board.mine) entries.push([1, board.mine]);
+    for (const [mine, entry] of entries) {
+      Module.ccall('zorvaneBoardEntry', null, ['number', 'number', 'string', 'number', 'number'],
+        [mine, entry.rank, entry.name, entry.score, entry.wave]);
+    }
+    Module.ccall('zorvaneBoardShow', null, [], []);
+  }
+  function fetchBoard(name) {
+    // Never within the game's step: the board comes back between frames.
+    if (!status.servedByScoreServer) {
+      setTimeout(() => showBoard({ name, state: 'noServer' }), 0);
+      return;
+    }
+    sending.fetchWorldBoard((url, options) => fetch(url, options), apiBase, keptToken(), name)
+      .then(showBoard);
   }
 
   // The game's option follows the page: whichever way the page went in or out of full screen
@@ -447,6 +522,11 @@
     onAbort: (what) => showError('The game stopped: ' + what),
     preRun: [
       () => {
+        addRunDependency('score-server');
+        serverProbe.then((served) => {
+          status.servedByScoreServer = served;
+          removeRunDependency('score-server');
+        });
         FS.mkdir(scoresFolder);
         const store = storage();
         for (let i = 0; store !== null && i < store.length; ++i) {
@@ -529,11 +609,25 @@
         status.smooth = !!smooth;
         scaleCanvas();
       },
-      options(classic, volume, musicVolume, integerScale, smooth, fireWhileHeld, keys, pad) {
+      options(classic, volume, musicVolume, integerScale, smooth, fireWhileHeld, sendScores, keys,
+        pad) {
         status.options = { classic: !!classic, volume: volume, musicVolume: musicVolume,
           integerScale: !!integerScale, smooth: !!smooth, fireWhileHeld: !!fireWhileHeld,
-          keys: keys, pad: pad };
+          sendScores: !!sendScores, keys: keys, pad: pad };
       },
+      servedByScoreServer() {
+        return status.servedByScoreServer === true;
+      },
+      sendScores(on) {
+        setSending(!!on);
+      },
+      // A finished game: kept in the outbox before anything is sent.
+      sendGame(name, bytes) {
+        if (!outbox.add(name, bytes)) return;
+        status.gamesKept += 1;
+        if (sender !== null) sender.wake();
+      },
+      fetchBoard: fetchBoard,
       volumes(effects, music) {
         status.volume = effects;
         status.musicVolume = music;

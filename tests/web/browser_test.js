@@ -8,8 +8,9 @@
 // announced on the page and kept once there is room, a score kept in one page load is in the table
 // after a reload, stray and damaged stored entries neither stop the page nor are changed, a golden
 // recording shown in the page matches, and so it does through WebGL asked for (its last frame the
-// same pixels), WebGL asked for where the browser gives none falls back to the 2D canvas, and
-// damaged pictures are named on the page. Prints the figures: time to the first frame and the time
+// same pixels), WebGL asked for where the browser gives none falls back to the 2D canvas, a world
+// board asked for where no score server serves the page comes back as "no server", and damaged
+// pictures are named on the page. Prints the figures: time to the first frame and the time
 // a frame takes (tick + copy to the canvas) as a share of a 60 Hz frame, through WebGL and through
 // a 2D canvas in turn in the same run.
 //
@@ -34,8 +35,8 @@ const soundTimeoutMs = 10000;
 // Frames of play measured with each way of showing them, twice each.
 const measuredFrames = 240;
 // The rows of the title screen's best scores: their heading and the first game.
-const scoreLineTop = 398;
-const scoreLineBottom = 424;
+const scoreLineTop = 422;
+const scoreLineBottom = 448;
 
 const mimeTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -329,7 +330,8 @@ async function main() {
       loadTimeoutMs);
     const reloaded = await scalingOnce((now) => now.rendering === 'auto');
     const wanted = { classic: true, volume: 70, musicVolume: 50, integerScale: true,
-      smooth: true, fireWhileHeld: true, keys: '80,79,29,40,19', pad: '13,14,0,6,3' };
+      smooth: true, fireWhileHeld: true, sendScores: false, keys: '80,79,29,40,19',
+      pad: '13,14,0,6,3' };
     check(JSON.stringify(reloaded.options) === JSON.stringify(wanted) &&
       near(reloaded.volume, 0.7) && near(reloaded.musicVolume, 0.5) &&
       reloaded.rendering === 'auto' &&
@@ -341,7 +343,7 @@ async function main() {
     // page started with the defaults.
     const bad = { volume: '300', music_volume: 'loud', integer_scale: 'yes', filter: 'blur',
       fire_while_held: '1', classic: 'yes', keys: '80,80,29,40,19', pad: '1,2', muted: 'maybe',
-      difficulty: 'x'.repeat(100), player_name: 'lots' };
+      difficulty: 'x'.repeat(100), player_name: 'lots', send_scores: 'on' };
     await evaluate(`(() => {
       const bad = ${JSON.stringify(bad)};
       for (const key in bad) localStorage.setItem('zorvane:setting:' + key, bad[key]);
@@ -566,6 +568,19 @@ async function main() {
     check(fallback === '2d' && fallbackTitle.bright > 100,
       'without WebGL the page shows its frames on a 2D canvas (' + fallback + ', ' +
       fallbackTitle.bright + ' bright pixels in the title\'s lines)');
+
+    // A page no score server serves asks none, and a world board asked for comes back as "no
+    // server" (which the world scores screen says).
+    await evaluate('Module.zorvanePage.fetchBoard("normal")');
+    let noServer = null;
+    for (const until = Date.now() + loadTimeoutMs; noServer === null && Date.now() < until;) {
+      noServer = await evaluate('zorvane.boards.length > 0 ? { served:' +
+        ' zorvane.servedByScoreServer, board: zorvane.boards[0] } : null');
+      if (noServer === null) await sleep(50);
+    }
+    check(noServer !== null && noServer.served === false && noServer.board.state === 'noServer' &&
+      noServer.board.name === 'normal', 'a page no score server serves asks none, and a board' +
+      ' asked for comes back as "no server" (' + JSON.stringify(noServer) + ')');
 
     // The frame's time with each way of showing it, in the same run: turn about, a game played
     // for a few seconds in each page.

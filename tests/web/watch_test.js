@@ -12,14 +12,14 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { spawn, execFileSync } = require('child_process');
+const { execFileSync } = require('child_process');
 const { CdpClient } = require('./cdp_client');
+const { startServer, stopServer } = require('./score_server');
 
 const [site, serverProgram, gameMaker, shotFolder] = process.argv.slice(2);
 const browser = process.env.ZORVANE_CHROMIUM || '/usr/bin/chromium';
 const gamesSent = 3;
 // Generous bounds: a loaded CI machine may be slow, but a stuck page fails long before these.
-const startTimeoutMs = 10000;
 const loadTimeoutMs = 30000;
 // A finished game of the maker's lasts a few seconds of play, shown in real time.
 const replayTimeoutMs = 60000;
@@ -30,33 +30,6 @@ function check(ok, what) {
   if (!ok) failures += 1;
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Starts the server on a free port of the loopback; resolves to its origin once it says where it
-// listens.
-function startServer(folder) {
-  const child = spawn(serverProgram, ['--listen', '127.0.0.1:0', '--database',
-    path.join(folder, 'boards.sqlite'), '--web-root', path.resolve(site)],
-  { stdio: ['ignore', 'pipe', 'pipe'] });
-  let said = '';
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('the server did not start: ' + said)),
-      startTimeoutMs);
-    const read = (chunk) => {
-      said += chunk;
-      const found = /listening on (http:\/\/127\.0\.0\.1:[0-9]+)/.exec(said);
-      if (found) {
-        clearTimeout(timer);
-        resolve({ child, origin: found[1] });
-      }
-    };
-    child.stdout.on('data', read);
-    child.stderr.on('data', read);
-    child.on('exit', (code) => {
-      clearTimeout(timer);
-      reject(new Error('the server ended (' + code + '): ' + said));
-    });
-  });
-}
 
 // Sends a recording as the game does; resolves to the status and the answer's JSON.
 function submit(origin, bytes, name, token) {
@@ -89,7 +62,7 @@ async function main() {
     const games = path.join(scratch, 'games');
     fs.mkdirSync(games);
     execFileSync(gameMaker, [games, String(gamesSent)]);
-    server = await startServer(scratch);
+    server = await startServer(serverProgram, site, path.join(scratch, 'boards.sqlite'));
     const origin = server.origin;
 
     // A few finished games sent, each by its own player.
@@ -205,11 +178,7 @@ async function main() {
       'a game the server does not hold is said in one line (' + told.error + ')');
   } finally {
     if (cdp !== null) await cdp.close();
-    if (server !== null) {
-      const ended = new Promise((resolve) => server.child.once('exit', resolve));
-      server.child.kill('SIGTERM');
-      await ended;
-    }
+    if (server !== null) await stopServer(server);
     fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   }
   if (failures > 0) {
