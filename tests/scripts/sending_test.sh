@@ -146,22 +146,7 @@ baseline_id=$(curl -s "http://$address/api/v1/boards/arcade" |
 curl -s -o "$scratch/baseline.replay" "http://$address/api/v1/games/$baseline_id/replay" ||
     fail "cannot fetch ZOE's recording"
 stop_servers
-# Takes every connection and holds it, reading nothing and answering nothing.
-python3 - >"$scratch/listener.log" 2>&1 <<'LISTENER' &
-import socket, sys, time
-server = socket.socket()
-server.bind(("127.0.0.1", 0))
-server.listen(16)
-print(server.getsockname()[1], flush=True)
-held = []
-while True:
-    connection, _ = server.accept()
-    held.append(connection)
-    print("accepted", flush=True)
-LISTENER
-listener=$!
-for _ in $(seq 50); do [ -s "$scratch/listener.log" ] && break; sleep 0.1; done
-hang_port=$(head -n 1 "$scratch/listener.log")
+start_silent_listener
 # A game already waiting: the sender is stuck on it while the next game is played.
 mkdir -p "$outbox"
 cp "$scratch/baseline.replay" "$outbox/000000000001-ZOE.replay"

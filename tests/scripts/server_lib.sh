@@ -41,3 +41,38 @@ submit() {
 export -f submit token
 export server
 
+
+# Sets server and maker to the score server and the finished games' tool beside the program
+# under test, failing when either (or curl) is missing.
+find_server_tools() {
+    local build
+    build=$(dirname "$ZORVANE")
+    server="$build/zorvane-server"
+    maker="$build/make_finished_games"
+    [ -x "$server" ] || fail "no $server: build the target zorvane-server"
+    [ -x "$maker" ] || fail "no $maker: build the target make_finished_games"
+    command -v curl >/dev/null || fail "curl is not installed (tools/setup.sh test)"
+}
+
+# Starts a listener on the loopback that takes every connection and holds it, reading nothing and
+# answering nothing (it writes "accepted" to $scratch/listener.log for each); sets listener to its
+# process and hang_port to its port. (scratch comes from lib.sh; the callers kill the listener.)
+# shellcheck disable=SC2154,SC2034
+start_silent_listener() {
+    python3 - >"$scratch/listener.log" 2>&1 <<'LISTENER' &
+import socket
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(16)
+print(server.getsockname()[1], flush=True)
+held = []
+while True:
+    connection, _ = server.accept()
+    held.append(connection)
+    print("accepted", flush=True)
+LISTENER
+    listener=$!
+    for _ in $(seq 50); do [ -s "$scratch/listener.log" ] && break; sleep 0.1; done
+    hang_port=$(head -n 1 "$scratch/listener.log")
+    [ -n "$hang_port" ] || fail "the listener did not start: $(cat "$scratch/listener.log")"
+}

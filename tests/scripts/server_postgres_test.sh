@@ -10,12 +10,8 @@ fi
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
 require_program "$@"
-build=$(dirname "$ZORVANE")
-server="$build/zorvane-server"
-maker="$build/make_finished_games"
-[ -x "$server" ] || fail "no $server: build the target zorvane-server"
-[ -x "$maker" ] || fail "no $maker: build the target make_finished_games"
 source "$(dirname "$0")/server_lib.sh"
+find_server_tools
 
 games="$scratch/games"
 mkdir -p "$games"

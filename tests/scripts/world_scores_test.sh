@@ -9,13 +9,8 @@
 source "$(dirname "$0")/lib.sh"
 require_program "$@"
 
-build=$(dirname "$ZORVANE")
-server="$build/zorvane-server"
-maker="$build/make_finished_games"
-[ -x "$server" ] || fail "no $server: build the target zorvane-server"
-[ -x "$maker" ] || fail "no $maker: build the target make_finished_games"
-command -v curl >/dev/null || fail "curl is not installed (tools/setup.sh test)"
 source "$(dirname "$0")/server_lib.sh"
+find_server_tools
 trap 'stop_servers; [ -n "${listener:-}" ] && kill "$listener" 2>/dev/null; cleanup' EXIT
 
 export SDL_AUDIODRIVER=dummy
@@ -129,23 +124,7 @@ back_and_quit
 info "no rows, a state line instead"
 
 check "a server that never answers: loading and moving, then offline; quitting does not wait"
-# Takes every connection and holds it, reading nothing and answering nothing.
-python3 - >"$scratch/listener.log" 2>&1 <<'LISTENER' &
-import socket
-server = socket.socket()
-server.bind(("127.0.0.1", 0))
-server.listen(16)
-print(server.getsockname()[1], flush=True)
-held = []
-while True:
-    connection, _ = server.accept()
-    held.append(connection)
-    print("accepted", flush=True)
-LISTENER
-listener=$!
-for _ in $(seq 50); do [ -s "$scratch/listener.log" ] && break; sleep 0.1; done
-hang_port=$(head -n 1 "$scratch/listener.log")
-[ -n "$hang_port" ] || fail "the listener did not start: $(cat "$scratch/listener.log")"
+start_silent_listener
 open_game --score-server "http://127.0.0.1:$hang_port"
 open_world_scores
 sleep 1

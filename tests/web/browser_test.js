@@ -22,6 +22,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const { CdpClient } = require('./cdp_client');
+const { check, run } = require('./checks');
 
 const [site, shotFolder] = process.argv.slice(2);
 const browser = process.env.ZORVANE_CHROMIUM || '/usr/bin/chromium';
@@ -78,11 +79,6 @@ function browserTicks(browserPid) {
 }
 const ticksPerSecond = 100;
 
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok: ' : 'FAIL: ') + what);
-  if (!ok) failures += 1;
-}
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The page as any static web server would serve it.
@@ -112,28 +108,13 @@ async function main() {
   const origin = 'http://127.0.0.1:' + server.address().port + '/';
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvane-chromium-'));
   const cdp = CdpClient.launch(browser, profile);
-  const consoleErrors = [];
-  const consoleWarnings = [];
+  let consoleErrors = [];
+  let consoleWarnings = [];
   try {
-    const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
-    const { sessionId } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
-    const send = (method, params) => cdp.send(method, params, sessionId);
-    cdp.on((event) => {
-      if (event.sessionId !== sessionId) return;
-      if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'warning') {
-        consoleWarnings.push(event.params.args.map((a) => a.value ?? a.description).join(' '));
-      } else if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'error') {
-        consoleErrors.push(event.params.args.map((a) => a.value ?? a.description).join(' '));
-      } else if (event.method === 'Runtime.exceptionThrown') {
-        consoleErrors.push(event.params.exceptionDetails.exception?.description ||
-          event.params.exceptionDetails.text);
-      } else if (event.method === 'Log.entryAdded' && event.params.entry.level === 'error') {
-        consoleErrors.push(event.params.entry.text + ' ' + (event.params.entry.url || ''));
-      }
-    });
-    await send('Runtime.enable');
-    await send('Log.enable');
-    await send('Page.enable');
+    const page = await cdp.openPage();
+    const { send, evaluate } = page;
+    consoleErrors = page.errors;
+    consoleWarnings = page.warnings;
     // Every page the test opens counts the ScriptProcessorNodes it makes: none is wanted.
     // A page opened with test-no-webgl in its address finds no WebGL, as a browser without it
     // would.
@@ -159,12 +140,6 @@ async function main() {
         { configurable: true, value: () => [window.testPad, null, null, null] });
     })()` });
 
-    const evaluate = async (expression) => {
-      const { result, exceptionDetails } = await send('Runtime.evaluate',
-        { expression, returnByValue: true, awaitPromise: true });
-      if (exceptionDetails) throw new Error(expression + ': ' + exceptionDetails.text);
-      return result.value;
-    };
     const status = () => evaluate('window.zorvane && {frames: zorvane.frames, phase: zorvane.phase,' +
       ' shipX: zorvane.shipX, paused: zorvane.paused, muted: zorvane.muted, replay: zorvane.replay,' +
       ' firstFrameMs: zorvane.firstFrameMs, mode: zorvane.mode}');
@@ -676,13 +651,6 @@ async function main() {
     server.close();
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   }
-  if (failures > 0) {
-    console.log(failures + ' check(s) failed');
-    process.exit(1);
-  }
 }
 
-main().catch((error) => {
-  console.log('FAIL: ' + error.message);
-  process.exit(1);
-});
+run(main);

@@ -7,6 +7,7 @@
 const { spawn } = require('child_process');
 
 const closeTimeoutMs = 5000;
+const pollMs = 100;  // how often waitFor looks again
 
 class CdpClient {
   constructor(child) {
@@ -73,6 +74,52 @@ class CdpClient {
   // Calls listener with every event: { method, params, sessionId }.
   on(listener) {
     this.listeners.push(listener);
+  }
+
+  // Opens a blank page and attaches to it. Returns the page: send (a command to it), evaluate (an
+  // expression's value, awaited), waitFor (polls an expression until test passes on its value),
+  // and the page's console errors (errors, exceptions, failed loads) and warnings as they come;
+  // onWarning, when given, takes each warning instead.
+  async openPage(onWarning = undefined) {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
+    const page = { errors: [], warnings: [] };
+    page.send = (method, params) => this.send(method, params, sessionId);
+    const text = (args) => args.map((a) => a.value ?? a.description).join(' ');
+    this.on(({ method, params, sessionId: from }) => {
+      if (from !== sessionId) return;
+      if (method === 'Runtime.consoleAPICalled' && params.type === 'warning') {
+        if (onWarning) onWarning(text(params.args));
+        else page.warnings.push(text(params.args));
+      } else if (method === 'Runtime.consoleAPICalled' && params.type === 'error') {
+        page.errors.push(text(params.args));
+      } else if (method === 'Runtime.exceptionThrown') {
+        page.errors.push(params.exceptionDetails.exception?.description ||
+          params.exceptionDetails.text);
+      } else if (method === 'Log.entryAdded' && params.entry.level === 'error') {
+        page.errors.push(params.entry.text + ' ' + (params.entry.url || ''));
+      }
+    });
+    await page.send('Runtime.enable');
+    await page.send('Log.enable');
+    await page.send('Page.enable');
+    page.evaluate = async (expression) => {
+      const { result, exceptionDetails } = await page.send('Runtime.evaluate',
+        { expression, returnByValue: true, awaitPromise: true });
+      if (exceptionDetails) throw new Error(expression + ': ' + exceptionDetails.text);
+      return result.value;
+    };
+    // A page that is loading may not answer: its old document may go under an evaluation.
+    page.waitFor = async (what, expression, test, timeoutMs) => {
+      const until = Date.now() + timeoutMs;
+      for (;;) {
+        const now = await page.evaluate(expression).catch(() => undefined);
+        if (now !== undefined && test(now)) return now;
+        if (Date.now() > until) throw new Error('timed out waiting for ' + what);
+        await new Promise((resolve) => setTimeout(resolve, pollMs));
+      }
+    };
+    return page;
   }
 
   // Asks the browser to close and resolves once it has ended (killing it if it does not within

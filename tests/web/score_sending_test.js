@@ -11,11 +11,7 @@
 const path = require('path');
 const sending = require(path.join(__dirname, '../../web/score_sending.js'));
 
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok: ' : 'FAIL: ') + what);
-  if (!ok) failures += 1;
-}
+const { check, run } = require(path.join(__dirname, 'checks.js'));
 
 // localStorage's behaviour: string values, keys by index, a quota in characters.
 class FakeStorage {
@@ -304,17 +300,10 @@ async function boardCases() {
     ' API answers a board');
 }
 
-(async () => {
+run(async () => {
   await outboxCases();
   await senderCases();
   await runningCases();
   await tokenCases();
   await boardCases();
-  if (failures > 0) {
-    console.log(failures + ' check(s) failed');
-    process.exit(1);
-  }
-})().catch((error) => {
-  console.log('FAIL: ' + (error.stack || error));
-  process.exit(1);
 });

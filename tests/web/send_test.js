@@ -16,6 +16,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { CdpClient } = require('./cdp_client');
+const { check, run } = require('./checks');
 const { startServer, stopServer } = require('./score_server');
 
 const [site, serverProgram, shotFolder] = process.argv.slice(2);
@@ -27,11 +28,6 @@ const arrivalTimeoutMs = 60000;
 // The server's limits are for strangers; the test sends from one address in quick turns.
 const serverLimits = ['--per-minute', '1000', '--per-day', '1000'];
 
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok: ' : 'FAIL: ') + what);
-  if (!ok) failures += 1;
-}
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const keys = {
@@ -55,46 +51,15 @@ async function main() {
   fs.mkdirSync(profile);
   let server = null;
   let cdp = null;
-  const consoleErrors = [];
+  let consoleErrors = [];
   try {
     server = await startServer(serverProgram, site, database, '127.0.0.1:0', serverLimits);
     const origin = server.origin;
     cdp = CdpClient.launch(browser, profile);
-    const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
-    const { sessionId } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
-    const send = (method, params) => cdp.send(method, params, sessionId);
-    cdp.on((event) => {
-      if (event.sessionId !== sessionId) return;
-      if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'warning') {
-        console.log('  the page warned: ' + event.params.args.map((a) => a.value ?? a.description)
-          .join(' '));
-      } else if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'error') {
-        consoleErrors.push(event.params.args.map((a) => a.value ?? a.description).join(' '));
-      } else if (event.method === 'Runtime.exceptionThrown') {
-        consoleErrors.push(event.params.exceptionDetails.exception?.description ||
-          event.params.exceptionDetails.text);
-      } else if (event.method === 'Log.entryAdded' && event.params.entry.level === 'error') {
-        consoleErrors.push(event.params.entry.text + ' ' + (event.params.entry.url || ''));
-      }
-    });
-    await send('Runtime.enable');
-    await send('Log.enable');
-    await send('Page.enable');
-    const evaluate = async (expression) => {
-      const { result, exceptionDetails } = await send('Runtime.evaluate',
-        { expression, returnByValue: true, awaitPromise: true });
-      if (exceptionDetails) throw new Error(expression + ': ' + exceptionDetails.text);
-      return result.value;
-    };
-    const waitFor = async (what, expression, test, timeoutMs) => {
-      const until = Date.now() + timeoutMs;
-      for (;;) {
-        const now = await evaluate(expression).catch(() => undefined);
-        if (now !== undefined && test(now)) return now;
-        if (Date.now() > until) throw new Error('timed out waiting for ' + what);
-        await sleep(100);
-      }
-    };
+    const page = await cdp.openPage(
+      (warning) => console.log('  the page warned: ' + warning));
+    const { send, evaluate, waitFor } = page;
+    consoleErrors = page.errors;
     const status = '({ mode: zorvane.mode, phase: zorvane.phase, frames: zorvane.frames,' +
       ' served: zorvane.servedByScoreServer, options: zorvane.options, kept: zorvane.gamesKept,' +
       ' ranks: zorvane.worldRanks })';
@@ -286,13 +251,6 @@ async function main() {
     if (server !== null) await stopServer(server);
     fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   }
-  if (failures > 0) {
-    console.log(failures + ' check(s) failed');
-    process.exit(1);
-  }
 }
 
-main().catch((error) => {
-  console.log('FAIL: ' + error.message);
-  process.exit(1);
-});
+run(main);

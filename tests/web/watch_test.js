@@ -14,6 +14,7 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { CdpClient } = require('./cdp_client');
+const { check, run } = require('./checks');
 const { startServer, stopServer } = require('./score_server');
 
 const [site, serverProgram, gameMaker, shotFolder] = process.argv.slice(2);
@@ -24,12 +25,6 @@ const loadTimeoutMs = 30000;
 // A finished game of the maker's lasts a few seconds of play, shown in real time.
 const replayTimeoutMs = 60000;
 
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok: ' : 'FAIL: ') + what);
-  if (!ok) failures += 1;
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Sends a recording as the game does; resolves to the status and the answer's JSON.
 function submit(origin, bytes, name, token) {
@@ -57,7 +52,7 @@ async function main() {
   const profile = path.join(scratch, 'profile');
   let server = null;
   let cdp = null;
-  const consoleErrors = [];
+  let consoleErrors = [];
   try {
     const games = path.join(scratch, 'games');
     fs.mkdirSync(games);
@@ -78,39 +73,9 @@ async function main() {
 
     fs.mkdirSync(profile);
     cdp = CdpClient.launch(browser, profile);
-    const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
-    const { sessionId } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
-    const send = (method, params) => cdp.send(method, params, sessionId);
-    cdp.on((event) => {
-      if (event.sessionId !== sessionId) return;
-      if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'error') {
-        consoleErrors.push(event.params.args.map((a) => a.value ?? a.description).join(' '));
-      } else if (event.method === 'Runtime.exceptionThrown') {
-        consoleErrors.push(event.params.exceptionDetails.exception?.description ||
-          event.params.exceptionDetails.text);
-      } else if (event.method === 'Log.entryAdded' && event.params.entry.level === 'error') {
-        consoleErrors.push(event.params.entry.text + ' ' + (event.params.entry.url || ''));
-      }
-    });
-    await send('Runtime.enable');
-    await send('Log.enable');
-    await send('Page.enable');
-    const evaluate = async (expression) => {
-      const { result, exceptionDetails } = await send('Runtime.evaluate',
-        { expression, returnByValue: true, awaitPromise: true });
-      if (exceptionDetails) throw new Error(expression + ': ' + exceptionDetails.text);
-      return result.value;
-    };
-    // Polls expression until test passes on its value; a page that is loading may not answer.
-    const waitFor = async (what, expression, test, timeoutMs) => {
-      const until = Date.now() + timeoutMs;
-      for (;;) {
-        const now = await evaluate(expression).catch(() => undefined);
-        if (now !== undefined && test(now)) return now;
-        if (Date.now() > until) throw new Error('timed out waiting for ' + what);
-        await sleep(100);
-      }
-    };
+    const page = await cdp.openPage();
+    const { send, evaluate, waitFor } = page;
+    consoleErrors = page.errors;
     // A click of the mouse in the middle of the element the expression finds.
     const click = async (element) => {
       const box = await evaluate(`(() => {
@@ -181,13 +146,6 @@ async function main() {
     if (server !== null) await stopServer(server);
     fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   }
-  if (failures > 0) {
-    console.log(failures + ' check(s) failed');
-    process.exit(1);
-  }
 }
 
-main().catch((error) => {
-  console.log('FAIL: ' + error.message);
-  process.exit(1);
-});
+run(main);
