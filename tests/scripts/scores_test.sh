@@ -41,8 +41,8 @@ check "the title screen shows the best scores kept, an older table's without nam
 open_game
 sleep 1
 screenshot "$window" title
-expect_text title 328 414 "1.     4560       normal"
-expect_text title 328 434 "3.       30       easy  "
+expect_text title 328 438 "1.     4560       normal"
+expect_text title 328 458 "3.       30       easy  "
 quit_game
 ! grep -q warning "$scratch/stderr" || fail "unexpected warnings: $(cat "$scratch/stderr")"
 
@@ -93,7 +93,7 @@ info "stderr: $(cat "$scratch/stderr")"
 [ "$(grep -c warning "$scratch/stderr")" -eq 1 ] || fail "expected exactly one warning"
 grep -q "warning: .*$table.* is damaged.*moved it to $XDG_DATA_HOME/zorvane/$aside" \
     "$scratch/stderr" || fail "the warning does not name both files"
-[ "$(text_mismatches fresh 328 414 "1.     4560       normal")" -gt 0 ] ||
+[ "$(text_mismatches fresh 328 438 "1.     4560       normal")" -gt 0 ] ||
     fail "the damaged table's best score is still shown"
 
 check "a data folder that cannot be written: one warning, and the game plays"
