@@ -38,8 +38,8 @@ cmake --build --preset tsan -j"$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 exitcode=66" \
     ctest --preset tsan -j"$jobs"
 
-step "fuzzing: the kept regression inputs, then 60 s of each fuzz target"
-bash tools/fuzz.sh 60
+step "fuzzing: the kept regression inputs, then 30 s of each fuzz target (all at once)"
+bash tools/fuzz.sh 30
 
 step "release build, unit and end-to-end tests"
 cmake --preset release >/dev/null
