@@ -1,6 +1,7 @@
-// Finding the tiles of a frame that changed: every single changed pixel is found, in the tile
-// that holds it and no other, runs of changed tiles are joined along each row of tiles, and the
-// last column and row of tiles are cut at the frame's edges.
+// Finding the tiles of a frame that changed, each way the processor has: every single changed
+// pixel is found, in the tile that holds it and no other, changes to the high bytes of several
+// pixels are found too, runs of changed tiles are joined along each row of tiles, and the last
+// column and row of tiles are cut at the frame's edges.
 #include "app/display/frame_tiles.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,31 @@ struct Frame {
     uint32_t& at(int32_t x, int32_t y) { return words[y * pitch + x]; }
 };
 
+// The ways this processor can take: the two-pixel way always, the eight-pixel way where it is the
+// fastest.
+class FrameTilesWays : public ::testing::TestWithParam<FrameTiles::Way> {
+protected:
+    void SetUp() override {
+        if (GetParam() == FrameTiles::Way::EightPixels &&
+            FrameTiles::fastestWay() != FrameTiles::Way::EightPixels) {
+            GTEST_SKIP() << "no 256-bit vector instructions here";
+        }
+        tiles.way = GetParam();
+    }
+    FrameTiles tiles;
+};
+
 std::vector<uint64_t> prints(const FrameTiles& tiles, const Frame& frame) {
     std::vector<uint64_t> out(tiles.count());
     tiles.fingerprint(frame.words.data(), frame.pitch, out.data());
     return out;
 }
 
-TEST(FrameTiles, EachChangedPixelMarksItsOwnTileOnly) {
-    // 800x600 (whole tiles across, a half row of tiles at the bottom) and a frame cut in both.
-    for (const auto& size : {std::pair<int32_t, int32_t>{800, 600}, {37, 21}}) {
+TEST_P(FrameTilesWays, EachChangedPixelMarksItsOwnTileOnly) {
+    // 800x600 (whole tiles across, a half row of tiles at the bottom), a frame cut in both, and
+    // one wider than the tiles the eight-pixel way carries at once.
+    for (const auto& size : {std::pair<int32_t, int32_t>{800, 600}, {37, 21}, {1100, 20}}) {
         Frame frame(size.first, size.second);
-        FrameTiles tiles;
         tiles.fit(frame.width, frame.height);
         const std::vector<uint64_t> before = prints(tiles, frame);
         const int32_t corners[][2] = {{0, 0},
@@ -63,11 +78,10 @@ TEST(FrameTiles, EachChangedPixelMarksItsOwnTileOnly) {
     }
 }
 
-TEST(FrameTiles, PixelsSwappedOrMovedAlongARowAreFound) {
+TEST_P(FrameTilesWays, PixelsSwappedOrMovedAlongARowAreFound) {
     // A star of two pixels moving one place, and two pixels trading places: the same words, in
     // other places.
     Frame frame(64, 16);
-    FrameTiles tiles;
     tiles.fit(64, 16);
     for (int32_t x = 0; x < 64; ++x) frame.at(x, 3) = 0xFF203040;
     frame.at(5, 3) = frame.at(6, 3) = 0xFFFFFFFF;
@@ -78,6 +92,33 @@ TEST(FrameTiles, PixelsSwappedOrMovedAlongARowAreFound) {
     Frame swapped(64, 16);
     std::swap(swapped.at(2, 9), swapped.at(3, 9));
     EXPECT_NE(prints(tiles, swapped)[0], prints(tiles, Frame(64, 16))[0]);
+}
+
+TEST_P(FrameTilesWays, ChangesToTheHighBytesOfTwoPixelsAreFound) {
+    // Two pixels of one tile whose red bytes change, every pair of new values: a multiplication
+    // alone never carries a change to the high bits down, so these would be told apart by their
+    // high bits only and meet the first fingerprint again by chance. Each pair shares a lane of the
+    // eight-pixel way (one column, or columns eight apart) and lies in the high halves of the
+    // two-pixel way's words.
+    const int32_t places[][4] = {{1, 2, 1, 9}, {9, 0, 9, 15}, {3, 4, 11, 4}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(::testing::Message()
+                     << place[0] << "," << place[1] << " and " << place[2] << "," << place[3]);
+        Frame frame(16, 16);
+        tiles.fit(16, 16);
+        const uint64_t before = prints(tiles, frame)[0];
+        int32_t unseen = 0;
+        for (uint32_t first = 1; first < 256; ++first) {
+            for (uint32_t second = 1; second < 256; ++second) {
+                frame.at(place[0], place[1]) ^= first << 16;
+                frame.at(place[2], place[3]) ^= second << 16;
+                unseen += prints(tiles, frame)[0] == before;
+                frame.at(place[0], place[1]) ^= first << 16;
+                frame.at(place[2], place[3]) ^= second << 16;
+            }
+        }
+        EXPECT_EQ(unseen, 0);
+    }
 }
 
 TEST(FrameTiles, ChangedTilesJoinIntoRunsCutAtTheEdges) {
@@ -109,5 +150,13 @@ TEST(FrameTiles, ChangedTilesJoinIntoRunsCutAtTheEdges) {
     EXPECT_EQ(spans[0].width, 40);
     EXPECT_EQ(spans[0].height, 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(, FrameTilesWays,
+                         ::testing::Values(FrameTiles::Way::TwoPixels,
+                                           FrameTiles::Way::EightPixels),
+                         [](const ::testing::TestParamInfo<FrameTiles::Way>& info) {
+                             return info.param == FrameTiles::Way::TwoPixels ? "TwoPixels"
+                                                                             : "EightPixels";
+                         });
 
 }  // namespace

@@ -3,9 +3,16 @@
 // and row of tiles cut at the frame's edges) and each tile gets a 64-bit fingerprint; a tile whose
 // fingerprint differs has changed. One pass reads the frame once and allocates nothing.
 //
-// The fingerprint never misses a change of one word: each step ((state ^ a) * odd) ^ b is
-// one to one in the state and in each word it takes, so a single changed word always changes the
-// result. Several changed words give the same fingerprint with a chance of about one in 2^64.
+// The fingerprint never misses a change of one word: each step takes the state and a word through
+// ((state ^ word) * odd) and then state ^ (state >> half its bits), one to one in the state and in
+// the word, so a single changed word always changes the result. The shift carries what the
+// multiplication left in the high bits down again, so that changes to the high bytes of several
+// words (red and alpha) are mixed as well as any other.
+//
+// Two ways take the same steps: two pixels at a time in 64-bit words, and, where the processor has
+// 256-bit vector instructions (AVX2), eight at a time, a 32-bit state per pixel of the eight, the
+// eight states folded into 64 bits at the tile's end. Their fingerprints differ, so a run keeps
+// one way (the fastest, chosen when the tiles are made).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +21,12 @@
 class FrameTiles {
 public:
     static constexpr int32_t tileSize = 16;  // 64 bytes a tile's row: one cache line
+
+    enum class Way { TwoPixels, EightPixels };
+    // The fastest way this processor has.
+    static Way fastestWay();
+
+    Way way = fastestWay();
 
     int32_t width = 0;  // the frame's size, in pixels
     int32_t height = 0;
