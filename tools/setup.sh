@@ -10,7 +10,7 @@ play_packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libfreeim
     libsqlite3-dev libpq-dev libssl-dev libmicrohttpd-dev nlohmann-json3-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
     clang libclang-rt-14-dev valgrind desktop-file-utils appstream lintian man-db groff openbox
-    libebur128-dev postgresql wrk curl)
+    libebur128-dev postgresql wrk curl lld)
 web_packages=(emscripten libstb-dev chromium nodejs python3)
 
 packages=("${play_packages[@]}")

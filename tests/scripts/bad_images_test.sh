@@ -109,6 +109,40 @@ run_with_box() {
     wait_for_exit 10
 }
 
+# The cases with a box take about three seconds each, most of it spent waiting for windows: they
+# run in two lanes at once, each a copy of this script with an X server and a scratch folder of
+# its own taking every other case.
+lanes=2
+lane=${BAD_IMAGES_LANE:-}
+
+# The cases with a box, one "name kind" a line.
+box_cases() {
+    local name kind
+    for kind in random folder; do echo "background $kind"; done
+    for name in "${pictures[@]:1}"; do
+        for kind in "${kinds[@]}"; do
+            [ "$kind" = unreadable ] && [ -n "$unreadable_note" ] && continue
+            echo "$name $kind"
+        done
+    done
+}
+
+if [ -n "$lane" ]; then
+    start_xvfb
+    cases=0
+    index=0
+    while read -r name kind; do
+        index=$((index + 1))
+        [ $((index % lanes)) -eq "$lane" ] || continue
+        check "with a display, $name $kind: an ERROR box, Return on it, exit status 1"
+        run_with_box "$(make_case "$name" "$kind")" "$kind"
+        expect_fatal_end "$name $kind, with a box" "$exit_status" ""
+        cases=$((cases + 1))
+    done < <(box_cases)
+    echo "lane cases: $cases"
+    exit 0
+fi
+
 cases=0
 for kind in "${kinds[@]}"; do
     if [ "$kind" = unreadable ] && [ -n "$unreadable_note" ]; then
@@ -122,23 +156,18 @@ for kind in "${kinds[@]}"; do
     cases=$((cases + 1))
 done
 
-start_xvfb
-
-for kind in random folder; do
-    check "with a display, the backdrop $kind: an ERROR box, Return on it, exit status 1"
-    run_with_box "$scratch/background-$kind" "$kind"
-    expect_fatal_end "background $kind, with a box" "$exit_status" ""
-    cases=$((cases + 1))
+lane_pids=()
+for ((i = 0; i < lanes; i++)); do
+    BAD_IMAGES_LANE=$i bash "$0" "$ZORVANE" >"$scratch/lane-$i.log" 2>&1 &
+    lane_pids+=($!)
 done
-
-for name in "${pictures[@]:1}"; do
-    for kind in "${kinds[@]}"; do
-        [ "$kind" = unreadable ] && [ -n "$unreadable_note" ] && continue
-        check "$name $kind: Return starts a game, an ERROR box, Return on it, exit status 1"
-        run_with_box "$(make_case "$name" "$kind")" "$kind"
-        expect_fatal_end "$name $kind" "$exit_status" ""
-        cases=$((cases + 1))
-    done
+failed=0
+for ((i = 0; i < lanes; i++)); do
+    wait "${lane_pids[$i]}" || failed=1
+    cat "$scratch/lane-$i.log"
+    lane_cases=$(sed -n 's/^lane cases: //p' "$scratch/lane-$i.log" | head -n1)
+    cases=$((cases + ${lane_cases:-0}))
 done
+[ "$failed" -eq 0 ] || fail "a case with a box failed (above)"
 
 echo "PASS: bad images ($cases cases)"
