@@ -16,7 +16,7 @@ constexpr long wholeTimeoutMs = 60 * 1000;
 // A board is fetched while the player looks at the screen that waits for it.
 constexpr long fetchConnectTimeoutMs = 3 * 1000;
 constexpr long fetchWholeTimeoutMs = 5 * 1000;
-// How often a fetch looks at its cancel flag while the server is silent.
+// How often a transfer looks at its cancel flag while the server is silent.
 constexpr int cancelCheckMs = 20;
 // The server's answer is a short JSON entry or reason; anything longer is cut here.
 constexpr size_t maxAnswerBytes = 64 * 1024;
@@ -59,8 +59,45 @@ size_t keepBoundedBody(char* data, size_t size, size_t count, void* into) {
     return bytes;
 }
 
-int stopWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+// Runs the transfer through libcurl's multi interface, polled in short slices, so that a cancel is
+// seen at once: an easy transfer looks at it only about once a second while the server is silent.
+// Sets the answer's status when the transfer ends, else its error, with no body.
+bool perform(CURL* handle, const std::atomic<bool>& cancel, SendAnswer* answer) {
+    const std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(),
+                                                              curl_multi_cleanup);
+    if (multi == nullptr) {
+        answer->error = "libcurl could not start";
+        return false;
+    }
+    curl_multi_add_handle(multi.get(), handle);
+    int running = 1;
+    while (running > 0) {
+        if (cancel.load()) {
+            answer->error = "given up";
+            break;
+        }
+        const CURLMcode code = curl_multi_perform(multi.get(), &running);
+        if (code != CURLM_OK) {
+            answer->error = curl_multi_strerror(code);
+            break;
+        }
+        if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, cancelCheckMs, nullptr);
+    }
+    CURLcode result = CURLE_OK;
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), handle);
+    if (running > 0 || result != CURLE_OK) {
+        if (answer->error.empty()) answer->error = curl_easy_strerror(result);
+        answer->body.clear();
+        return false;
+    }
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    answer->status = static_cast<int>(status);
+    return true;
 }
 
 }  // namespace
@@ -103,18 +140,7 @@ SendAnswer sendGameOverHttp(const std::string& url, const std::string& name,
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer.body);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, readRetryAfter);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &answer.retryAfterMs);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, stopWhenCancelled);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel));
-    const CURLcode result = curl_easy_perform(handle);
-    if (result != CURLE_OK) {
-        answer.error = curl_easy_strerror(result);
-        answer.body.clear();
-        return answer;
-    }
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    answer.status = static_cast<int>(status);
+    perform(handle, cancel, &answer);
     return answer;
 }
 
@@ -122,9 +148,7 @@ SendAnswer getHttp(const std::string& url, const std::string& token, size_t maxB
                    const std::atomic<bool>& cancel) {
     SendAnswer answer;
     const std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-    const std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(),
-                                                              curl_multi_cleanup);
-    if (curl == nullptr || multi == nullptr) {
+    if (curl == nullptr) {
         answer.error = "libcurl could not start";
         return answer;
     }
@@ -142,39 +166,8 @@ SendAnswer getHttp(const std::string& url, const std::string& token, size_t maxB
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, fetchWholeTimeoutMs);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keepBoundedBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    // The multi interface, polled in short slices, so that a cancel is seen at once: an easy
-    // transfer looks at it only about once a second while the server is silent.
-    curl_multi_add_handle(multi.get(), handle);
-    int running = 1;
-    while (running > 0) {
-        if (cancel.load()) {
-            answer.error = "given up";
-            break;
-        }
-        const CURLMcode code = curl_multi_perform(multi.get(), &running);
-        if (code != CURLM_OK) {
-            answer.error = curl_multi_strerror(code);
-            break;
-        }
-        if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, cancelCheckMs, nullptr);
+    if (!perform(handle, cancel, &answer) && body.overflowed) {
+        answer.error = "an answer longer than " + std::to_string(maxBytes) + " bytes";
     }
-    CURLcode result = CURLE_OK;
-    int left = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-        if (message->msg == CURLMSG_DONE) result = message->data.result;
-    }
-    curl_multi_remove_handle(multi.get(), handle);
-    if (running > 0 || result != CURLE_OK) {
-        if (body.overflowed) {
-            answer.error = "an answer longer than " + std::to_string(maxBytes) + " bytes";
-        } else if (answer.error.empty()) {
-            answer.error = curl_easy_strerror(result);
-        }
-        answer.body.clear();
-        return answer;
-    }
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    answer.status = static_cast<int>(status);
     return answer;
 }
