@@ -102,6 +102,15 @@ find_window() {
     return 1
 }
 
+# Starts the program with the given arguments in the current folder and waits for its window,
+# then a moment more for its title to take keys.
+open_game() {
+    start_game "$PWD" "$ZORVANE" "$@"
+    window=$(find_window Zorvane 40)
+    [ -n "$window" ] || fail "no window titled Zorvane within 40 s; stderr: $(cat "$scratch/stderr")"
+    sleep 1
+}
+
 # Starts the game in the current folder and waits for its window, given the keyboard's focus
 # (looked up again a second later, when the window manager has settled it).
 open_focused_game() {

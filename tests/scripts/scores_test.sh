@@ -23,13 +23,6 @@ zorvane scores 1
 TABLE
 cp "$table" "$scratch/table-before"
 
-# Starts the program with the given arguments and waits for its window.
-open_game() {
-    start_game "$PWD" "$ZORVANE" "$@"
-    window=$(find_window Zorvane 40)
-    [ -n "$window" ] || fail "no window titled Zorvane within 40 s; stderr: $(cat "$scratch/stderr")"
-}
-
 quit_game() {
     quit_with_escape 20
     [ "$exit_status" -eq 0 ] || fail "exit status $exit_status; stderr: $(cat "$scratch/stderr")"
@@ -39,7 +32,6 @@ start_xvfb
 
 check "the title screen shows the best scores kept, an older table's without names"
 open_game
-sleep 1
 screenshot "$window" title
 expect_text title 328 438 "1.     4560       normal"
 expect_text title 328 458 "3.       30       easy  "

@@ -24,13 +24,6 @@ printf 'send_scores = true\ndifficulty = "arcade"\n' >"$XDG_CONFIG_HOME/zorvane/
 outbox="$XDG_DATA_HOME/zorvane/outbox"
 database="$scratch/boards.sqlite"
 
-open_game() {
-    start_game "$PWD" "$ZORVANE" "$@"
-    window=$(find_window Zorvane 40)
-    [ -n "$window" ] || fail "no window titled Zorvane within 40 s; stderr: $(cat "$scratch/stderr")"
-    sleep 1
-}
-
 # Starts a game from the title and plays it as a player who stands still: Return every two
 # seconds brings the ship back, until "Game Over" asks for the name (its help line in the mark's
 # colour); then types the name and confirms it.

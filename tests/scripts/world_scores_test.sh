@@ -25,13 +25,6 @@ state_line="210x18+130+200"
 left_rows="210x215+130+200"
 right_rows="210x40+490+222"
 
-open_game() {
-    start_game "$PWD" "$ZORVANE" "$@"
-    window=$(find_window Zorvane 40)
-    [ -n "$window" ] || fail "no window titled Zorvane within 40 s; stderr: $(cat "$scratch/stderr")"
-    sleep 1
-}
-
 # The title menu's "World scores", four lines below Start.
 open_world_scores() {
     for key in Down Down Down Down Return; do
